@@ -1,0 +1,16 @@
+#include "cursororbit/Ucourbe1.h"
+
+#include "platform/Display.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    if (!platform::prepareDisplay("cursororbit"))
+        return 1;
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Zwirrel"));
+    cursororbit::TForm1 Form1;
+    Form1.show();
+    return application.exec();
+}
