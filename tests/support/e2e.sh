@@ -1,0 +1,97 @@
+# Shell functions for end-to-end tests that drive a piece on the X display of tests/xsession the
+# way a person would: start it, look at the screen, move and click the mouse, press keys.
+# Source it; each test script is run with the piece's executable as its argument.
+set -u
+
+e2e_work=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
+piece_pid=
+trap 'e2e_cleanup' EXIT
+
+e2e_cleanup() {
+    [ -n "$piece_pid" ] && kill "$piece_pid" 2>/dev/null
+    rm -rf "$e2e_work"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$e2e_work/piece.err" ]; then
+        echo "--- the piece's standard error:" >&2
+        cat "$e2e_work/piece.err" >&2
+    fi
+    exit 1
+}
+
+# Tries a command every tenth of a second until it succeeds or the seconds run out.
+wait_until() { # wait_until <seconds> <command...>
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Starts the piece and waits until one of its windows is on the screen.
+start_piece() { # start_piece <executable> [args...]
+    "$@" 2>"$e2e_work/piece.err" &
+    piece_pid=$!
+    wait_until 30 xdotool search --onlyvisible --pid "$piece_pid" >/dev/null 2>&1 \
+        || fail "no window of $(basename "$1") appeared"
+}
+
+piece_running() { kill -0 "$piece_pid" 2>/dev/null; }
+
+# Waits for the piece to end and checks its exit status.
+expect_exit() { # expect_exit <status> [seconds]
+    local waited=0
+    wait_until "${2:-10}" eval '! piece_running' || fail "the piece did not end"
+    wait "$piece_pid"
+    waited=$?
+    piece_pid=
+    [ "$waited" -eq "$1" ] || fail "exit status $waited, expected $1"
+}
+
+# A picture of the whole screen; import can hang on a window that vanishes meanwhile.
+screenshot() { # screenshot <file.png>
+    timeout 20 import -window root "$1" || fail "screenshot failed"
+}
+
+# The colour of one pixel of a picture file, as "r,g,b".
+pixel() { # pixel <file> <x> <y>
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r+.5)],%[fx:int(255*p{$2,$3}.g+.5)],%[fx:int(255*p{$2,$3}.b+.5)]" info:
+}
+
+expect_pixel() { # expect_pixel <file> <x> <y> <r,g,b>
+    local seen
+    seen=$(pixel "$1" "$2" "$3")
+    [ "$seen" = "$4" ] || fail "pixel ($2, $3) is $seen, expected $4"
+}
+
+# How far a region of a screenshot is from a picture, as a root mean square difference in 0..1.
+# The picture is scaled to the region's size by sampling, as a stretched picture control does.
+difference() { # difference <screenshot> <WxH+X+Y> <picture>
+    local size=${2%%+*}
+    convert "$1" -crop "$2" +repage "$e2e_work/region.png"
+    convert "$3" -sample "${size}!" "$e2e_work/reference.png"
+    compare -metric RMSE "$e2e_work/region.png" "$e2e_work/reference.png" null: 2>&1 \
+        | sed -E 's/.*\(([0-9.e-]+)\).*/\1/'
+}
+
+# True when a region of a screenshot shows the picture (small differences from scaling allowed).
+shows_picture() { # shows_picture <screenshot> <WxH+X+Y> <picture> [largest difference]
+    local rmse
+    rmse=$(difference "$1" "$2" "$3")
+    awk -v d="$rmse" -v limit="${4:-0.08}" 'BEGIN { exit !(d <= limit) }'
+}
+
+mouse_position() { # prints "x y"
+    xdotool getmouselocation --shell | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'
+}
+
+# Clicks at a place while the piece is stopped, so that a piece that drives the cursor itself
+# cannot move it between the move and the click; the piece reads the click when it goes on.
+click_while_stopped() { # click_while_stopped <x> <y>
+    kill -STOP "$piece_pid"
+    xdotool mousemove "$1" "$2" click 1
+    kill -CONT "$piece_pid"
+}
