@@ -6,7 +6,7 @@
 # e2e.sh <cursororbit> <large picture> <small picture left> <small picture top>
 source "$(dirname "$0")/../support/e2e.sh"
 piece=$1 large=$2 text_left=$3 text_top=$4
-read -r width height < <(xdpyinfo | awk '/dimensions:/{split($2, s, "x"); print s[1], s[2]}')
+read -r width height < <(screen_size)
 radius=$((width / 8)) centre_x=$((width / 2)) centre_y=$((height / 2))
 
 start_piece "$piece"

@@ -95,3 +95,7 @@ click_while_stopped() { # click_while_stopped <x> <y>
     xdotool mousemove "$1" "$2" click 1
     kill -CONT "$piece_pid"
 }
+
+screen_size() { # prints "width height" of the X screen
+    xdpyinfo | awk '/dimensions:/ { split($2, s, "x"); print s[1], s[2] }'
+}
