@@ -7,3 +7,4 @@
 bool makeStillpicturePictures(const QDir& source);
 bool makePictureswapPictures(const QDir& source);
 bool makeCursororbitPictures(const QDir& source);
+bool makeHyperpagesPages2456Pictures(const QDir& source);
