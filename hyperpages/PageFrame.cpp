@@ -1,0 +1,213 @@
+#include "hyperpages/PageFrame.h"
+
+#include "platform/Colour.h"
+#include "platform/Screen.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <map>
+
+namespace hyperpages {
+
+namespace {
+std::map<int, TPageForm*>& windowTable()
+{
+    static std::map<int, TPageForm*> table;
+    return table;
+}
+
+// Turns mouse events of one control into a handler call.
+class MouseFilter : public QObject {
+public:
+    MouseFilter(QObject* parent, QEvent::Type type, std::function<void(QPoint)> handler)
+        : QObject(parent)
+        , m_type(type)
+        , m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != m_type)
+            return QObject::eventFilter(watched, event);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_handler(mouse->position().toPoint());
+        // A press is the control's own: it never reaches the controls or window beneath.
+        return m_type == QEvent::MouseButtonPress;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void(QPoint)> m_handler;
+};
+}
+
+QColor highlightColour()
+{
+    return platform::fromTColor(HighlightTColor);
+}
+
+QRect pageGeometry(int screenWidth, int screenHeight)
+{
+    return { StripWidth, 0, screenWidth - StripWidth, screenHeight };
+}
+
+QFont arialFont(int pixels)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+QWidget* makePanel(QWidget* parent, QRect place, const QColor& colour)
+{
+    auto* panel = new QWidget(parent);
+    panel->setGeometry(place);
+    QPalette colours = panel->palette();
+    colours.setColor(QPalette::Window, colour);
+    panel->setPalette(colours);
+    panel->setAutoFillBackground(true);
+    panel->setCursor(Qt::CrossCursor);
+    return panel;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect place, Qt::Alignment alignment,
+    int pixels, const QColor& colour)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(place);
+    label->setAlignment(alignment);
+    label->setFont(arialFont(pixels));
+    label->setAutoFillBackground(true);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    label->setPalette(colours);
+    setTextColour(label, colour);
+    label->setCursor(Qt::CrossCursor);
+    return label;
+}
+
+void setTextColour(QWidget* control, const QColor& colour)
+{
+    QPalette colours = control->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    colours.setColor(QPalette::Text, colour);
+    control->setPalette(colours);
+}
+
+void onMouseDown(QWidget* control, std::function<void()> handler)
+{
+    control->installEventFilter(new MouseFilter(control, QEvent::MouseButtonPress,
+        [handler = std::move(handler)](QPoint) { handler(); }));
+}
+
+void onMouseMove(QWidget* control, std::function<void(QPoint)> handler)
+{
+    control->setMouseTracking(true);
+    control->installEventFilter(new MouseFilter(control, QEvent::MouseMove, std::move(handler)));
+}
+
+TPageForm::TPageForm(int pageNumber)
+    : m_pageNumber(pageNumber)
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowTitle(QStringLiteral(" "));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setCursor(Qt::CrossCursor);
+    const platform::ScreenInfo screen = platform::Screen();
+    setGeometry(pageGeometry(screen.Width, screen.Height));
+    windowTable()[pageNumber] = this;
+}
+
+TPageForm::~TPageForm()
+{
+    auto& table = windowTable();
+    if (auto found = table.find(m_pageNumber); found != table.end() && found->second == this)
+        table.erase(found);
+}
+
+void TPageForm::FormActivate()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TPageForm::FormDeactivate()
+{
+    hide();
+}
+
+void TPageForm::FormKeyPress(int key)
+{
+    if (key == 27)
+        closeEverything();
+}
+
+void TPageForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            FormActivate();
+        else if (isVisible())
+            FormDeactivate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TPageForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        FormKeyPress(27);
+}
+
+void TPageForm::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_surface);
+}
+
+void TPageForm::resizeEvent(QResizeEvent* event)
+{
+    if (m_surface.size() != size()) {
+        QImage grown(size(), QImage::Format_ARGB32_Premultiplied);
+        grown.fill(Qt::transparent);
+        QPainter painter(&grown);
+        painter.drawImage(0, 0, m_surface);
+        m_surface = grown;
+    }
+    QWidget::resizeEvent(event);
+}
+
+void TPageForm::showEvent(QShowEvent* event)
+{
+    // A page shown afresh starts clean; the toolkit would have repainted it.
+    if (!event->spontaneous())
+        m_surface.fill(Qt::transparent);
+    QWidget::showEvent(event);
+}
+
+TPageForm* pageWindow(int number)
+{
+    auto& table = windowTable();
+    const auto found = table.find(number);
+    return found == table.end() ? nullptr : found->second;
+}
+
+void hideAllPages()
+{
+    for (auto& [number, page] : windowTable()) {
+        if (page->isVisible())
+            page->FormDeactivate();
+    }
+}
+
+}

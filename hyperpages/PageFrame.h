@@ -1,0 +1,125 @@
+#pragma once
+
+// The frame every page window of hyperpages shares (content pages 1 to 6, the statistics page 7
+// and the credits page), and the small control helpers the pages are built from.
+//
+// How a page is written:
+//   - Derive from TPageForm and pass the page's number to its constructor: 1 to 7 for `TForm1`
+//     to `TForm7`, CreditsPage (99) for `TFormCopyright`. The base constructor does the frame
+//     placement (left 41, top 0, width = screen width - 41, full height), makes the window
+//     borderless, black, stay-on-top, with the cross-hair cursor, hidden, and registers it so
+//     that the strip finds it with pageWindow(number). Build the controls, then run the page's
+//     own `FormCreate` in the derived constructor. W and H of the layouts are width() and
+//     height() after the base constructor.
+//   - `FormActivate` is virtual. Override it only when the page has activation steps of its own:
+//     call TPageForm::FormActivate() first (it makes the window visible, raises and activates
+//     it), then the steps. It runs when the strip calls it and again when the window becomes the
+//     active window, so a showing through the strip runs it twice, as the old toolkit did.
+//   - A page hides itself when it loses the activation (`FormDeactivate`), and every visible page
+//     hides when the strip takes the activation. Escape on a page runs the closing sequence
+//     (closeEverything(), which the strip provides): nothing to do in the page.
+//   - Links are never followed from a page: only the strip's `NouveauLien` (Unit0.h,
+//     `Form0->NouveauLien()` after setting `Form0->Tag`) counts and opens pages.
+//   - Drawing "directly on the page's surface" (phrases, brackets, frames): paint on Surface()
+//     with a QPainter and call update(). The surface is drawn over the black background and under
+//     the controls; it keeps what was drawn until the page is next shown after being hidden, when
+//     it starts clean, so the page always shows at least what its last activation drew.
+//   - Colours: highlightColour() is the highlight $DEE7C6 (red 198, green 231, blue 222);
+//     Silver and Grey are the text colours. Fonts: arialFont(pixels) is Arial (Liberation Sans
+//     here) with a character height of that many pixels, drawn without smoothing like the old
+//     toolkit's text. makePanel, makeLabel build the controls; onMouseDown and onMouseMove attach
+//     handlers to any control (pictures included) with the position in its own coordinates.
+//   - Cursors: set them with QWidget::setCursor and these shapes: cross-hair Qt::CrossCursor,
+//     hand Qt::PointingHandCursor, busy arrow (arrow with hourglass) Qt::BusyCursor, help
+//     Qt::WhatsThisCursor, ordinary arrow Qt::ArrowCursor.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QRect>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+namespace hyperpages {
+
+// The toolkit's colour values ($00BBGGRR) of the colours the pages use.
+constexpr std::uint32_t HighlightTColor = 0xDEE7C6; // 14608326
+QColor highlightColour();
+inline const QColor Silver { 192, 192, 192 };
+inline const QColor Grey { 128, 128, 128 };
+
+// The width of the navigation strip, where every page starts.
+constexpr int StripWidth = 41;
+// The credits page's number in the window table and in the strip's Tag.
+constexpr int CreditsPage = 99;
+
+// A page window's place on a screen of the given size: to the right of the strip, full height.
+QRect pageGeometry(int screenWidth, int screenHeight);
+
+// Arial with a character height (the em, without internal leading) of `pixels`, unsmoothed.
+QFont arialFont(int pixels);
+
+// A panel without bevel, of one colour, at a place in its parent.
+QWidget* makePanel(QWidget* parent, QRect place, const QColor& colour = Qt::black);
+
+// A label of a fixed box, silver on black Arial 19 unless told otherwise, cross-hair cursor.
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect place,
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop, int pixels = 19,
+    const QColor& colour = Silver);
+
+// Sets the text colour of a label (or any control drawn with its palette's foreground).
+void setTextColour(QWidget* control, const QColor& colour);
+
+// Runs `handler` on every mouse-button press on the control (any button), and keeps the press
+// from reaching the controls beneath.
+void onMouseDown(QWidget* control, std::function<void()> handler);
+
+// Runs `handler` with the position in the control's own coordinates whenever the mouse moves
+// over it, pressed or not.
+void onMouseMove(QWidget* control, std::function<void(QPoint)> handler);
+
+class TPageForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPageForm(int pageNumber);
+    ~TPageForm() override;
+
+    int pageNumber() const { return m_pageNumber; }
+
+    // The activation routine: make the window visible, on top and active; then the page's own
+    // steps in overrides.
+    virtual void FormActivate();
+    // Hides the window.
+    void FormDeactivate();
+    // Escape runs the closing sequence; other keys do nothing.
+    void FormKeyPress(int key);
+
+    // What the page drew on its own surface since it was last shown afresh.
+    QImage& Surface() { return m_surface; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int m_pageNumber;
+    QImage m_surface;
+};
+
+// The page window with this number (1 to 7, or CreditsPage), or nullptr when it does not exist.
+TPageForm* pageWindow(int number);
+
+// Hides every visible page: they lose the activation when the strip or the backdrop takes it.
+void hideAllPages();
+
+// The closing sequence (credits, statistics, pages 6 to 1, strip; the program ends). The strip's
+// unit defines it.
+void closeEverything();
+
+}

@@ -1,0 +1,321 @@
+#include "hyperpages/Unit0.h"
+
+#include "hyperpages/PageFrame.h"
+#include "hyperpages/UnitHypertexte.h"
+
+#include "platform/Arithmetic.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace hyperpages {
+
+int PagePrecedente = 1;
+int PageCourante = 0;
+TForm0* Form0 = nullptr;
+
+namespace {
+constexpr int Panel2Height = 22;
+constexpr int Panel4Width = 12;
+constexpr int Panel4Height = 162;
+constexpr int BoutonSize = 12;
+constexpr int GlideColumn = 555;
+constexpr int GlideRow = 305;
+
+QImage picture(const char* name)
+{
+    return QImage(QStringLiteral(":/hyperpages/%1.bmp").arg(QLatin1String(name)));
+}
+
+platform::Image* makeImage(QWidget* parent, const QImage& image, QPoint place)
+{
+    auto* control = new platform::Image(parent);
+    control->AutoSize = true;
+    control->setPicture(image);
+    control->resize(image.isNull() ? QSize(BoutonSize, BoutonSize) : image.size());
+    control->move(place);
+    control->setCursor(Qt::PointingHandCursor);
+    return control;
+}
+}
+
+StripLayout stripLayout(int stripHeight)
+{
+    const int panel4Left = platform::Round((StripWidth - Panel4Width) * 0.5);
+    return {
+        { panel4Left, platform::Round((stripHeight - Panel4Height) * 0.5) },
+        { panel4Left, stripHeight - Panel2Height - BoutonSize },
+    };
+}
+
+int drawCurseurY()
+{
+    return platform::Random(2) == 0 ? 0 : 768;
+}
+
+TForm0::TForm0()
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral(" "));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setCursor(Qt::CrossCursor);
+
+    Panel1 = makePanel(this, { 0, 0, StripWidth, 768 });
+    Panel2 = makePanel(Panel1, { 0, 0, StripWidth, Panel2Height }, Silver);
+    Panel2->setCursor(Qt::WhatsThisCursor);
+    Sortie = makeImage(Panel2, picture("Sortie"), { 21, 2 });
+    Panel4 = makePanel(Panel1, { 0, 0, Panel4Width, Panel4Height });
+    Panel4->setCursor(Qt::PointingHandCursor);
+    const QImage button = picture("Bouton");
+    const QImage active = picture("BoutonActif");
+    for (int n = 1; n <= 6; ++n)
+        Boutons[n] = makeImage(Panel4, button, { 0, 30 * (n - 1) });
+    BoutonActif1 = makeImage(Panel4, active, { 0, 0 });
+    BoutonActif1->hide();
+    Boutons[7] = makeImage(Panel1, button, { 0, 0 });
+    BoutonActif2 = makeImage(Panel1, active, { 0, 0 });
+    BoutonActif2->hide();
+
+    SuperTimer1 = new TSuperTimer(this);
+    SuperTimer1->setInterval(160);
+    SuperTimer1->OnTimer = [this] { SuperTimer1Timer(); };
+    SuperTimer2 = new TSuperTimer(this);
+    SuperTimer2->setInterval(10);
+    SuperTimer2->OnTimer = [this] { SuperTimer2Timer(); };
+    SuperTimer3 = new TSuperTimer(this);
+    SuperTimer3->setInterval(10000);
+    for (TSuperTimer* timer : { SuperTimer1, SuperTimer2, SuperTimer3 })
+        timer->Priority = TSuperTimer::ThreadPriority::Highest;
+
+    // Every press on the strip makes it the active window: the open page loses the activation
+    // and hides before the press is handled, whatever the window manager's order of events.
+    const auto press = [this](QWidget* control, void (TForm0::*handler)()) {
+        onMouseDown(control, [this, handler] {
+            hideAllPages();
+            (this->*handler)();
+        });
+    };
+    press(Panel1, &TForm0::Panel1MouseDown);
+    press(Panel2, &TForm0::Panel2MouseDown);
+    press(Sortie, &TForm0::SortieMouseDown);
+    press(Panel4, &TForm0::Panel4MouseDown);
+    press(Boutons[1], &TForm0::Bouton1MouseDown);
+    press(Boutons[2], &TForm0::Bouton2MouseDown);
+    press(Boutons[3], &TForm0::Bouton3MouseDown);
+    press(Boutons[4], &TForm0::Bouton4MouseDown);
+    press(Boutons[5], &TForm0::Bouton5MouseDown);
+    press(Boutons[6], &TForm0::Bouton6MouseDown);
+    press(Boutons[7], &TForm0::Bouton7MouseDown);
+    press(BoutonActif1, &TForm0::BoutonActif1MouseDown);
+    press(BoutonActif2, &TForm0::BoutonActif1MouseDown);
+
+    Form0 = this;
+    FormCreate();
+}
+
+TForm0::~TForm0()
+{
+    if (Form0 == this)
+        Form0 = nullptr;
+}
+
+void TForm0::FormCreate()
+{
+    const int height = platform::Screen().Height;
+    setGeometry(0, 0, StripWidth, height);
+    Panel1->setGeometry(0, 0, StripWidth, height);
+    const StripLayout layout = stripLayout(height);
+    Panel4->move(layout.Panel4);
+    Boutons[7]->move(layout.Bouton7);
+    BoutonActif1->move(Boutons[1]->pos());
+    platform::Randomize();
+    PagePrecedente = 1;
+}
+
+void TForm0::FormActivate()
+{
+    show();
+    if (!tourRunning())
+        CurseurY = drawCurseurY();
+}
+
+void TForm0::FormKeyPress(int key)
+{
+    if (key == 27)
+        closeEverything();
+}
+
+void TForm0::FormMouseDown()
+{
+    if (tourRunning())
+        return;
+    if (Tag >= 1 && Tag <= 6) {
+        if (TPageForm* page = pageWindow(Tag))
+            page->FormActivate();
+    } else if (Tag == CreditsPage) {
+        if (TPageForm* page = pageWindow(CreditsPage))
+            page->FormActivate();
+    }
+}
+
+void TForm0::Panel1MouseDown()
+{
+    FormMouseDown();
+}
+
+void TForm0::Panel2MouseDown()
+{
+    Tag = CreditsPage;
+    stopTour();
+    showOnlyButtons();
+    if (TPageForm* page = pageWindow(CreditsPage))
+        page->FormActivate();
+}
+
+void TForm0::Panel4MouseDown()
+{
+    Tag = 0;
+    if (!tourRunning())
+        showOnlyButtons();
+}
+
+void TForm0::SortieMouseDown()
+{
+    closeEverything();
+}
+
+void TForm0::BoutonMouseDown(int n)
+{
+    BoutonActif1->move(Boutons[n]->pos());
+    for (int other = 1; other <= 7; ++other)
+        Boutons[other]->setVisible(other != n);
+    BoutonActif1->show();
+    BoutonActif2->hide();
+    stopTour();
+    Tag = n;
+    NouveauLien();
+}
+
+void TForm0::Bouton7MouseDown()
+{
+    BoutonActif2->move(Boutons[7]->pos());
+    for (int n = 1; n <= 6; ++n)
+        Boutons[n]->show();
+    Boutons[7]->hide();
+    BoutonActif1->hide();
+    BoutonActif2->show();
+    SuperTimer1->setEnabled(true);
+    SuperTimer2->setEnabled(true);
+}
+
+void TForm0::BoutonActif1MouseDown()
+{
+    if (!Boutons[7]->isHidden())
+        NouveauLien();
+}
+
+void TForm0::NouveauLien()
+{
+    if (Tag >= 1 && Tag <= 6) {
+        PageCourante = Tag;
+        CompteLien(PagePrecedente, Tag);
+        PagePrecedente = Tag;
+        if (TPageForm* page = pageWindow(Tag))
+            page->FormActivate();
+    } else if (Tag == 7) {
+        if (TPageForm* page = pageWindow(7))
+            page->FormActivate();
+    }
+}
+
+void TForm0::SuperTimer1Timer()
+{
+    SuperTimer1->setInterval(160);
+    if (CurseurY != GlideRow)
+        platform::SetCursorPos(GlideColumn, CurseurY);
+    if (CurseurY < GlideRow)
+        ++CurseurY;
+    if (CurseurY > GlideRow)
+        --CurseurY;
+}
+
+void TForm0::SuperTimer2Timer()
+{
+    if (platform::Random(20) != 0)
+        SuperTimer2->setInterval(static_cast<std::uint16_t>(100 + platform::Random(300)));
+    else
+        SuperTimer2->setInterval(static_cast<std::uint16_t>(100 + platform::Random(6000)));
+    Tag = 1 + platform::Random(7);
+    NouveauLien();
+    SuperTimer3->setEnabled(platform::Random(10) == 0);
+    SuperTimer3->setInterval(static_cast<std::uint16_t>(1 + platform::Random(10)));
+}
+
+void TForm0::showOnlyButtons()
+{
+    for (int n = 1; n <= 7; ++n)
+        Boutons[n]->show();
+    BoutonActif1->hide();
+    BoutonActif2->hide();
+}
+
+void TForm0::stopTour()
+{
+    SuperTimer1->setEnabled(false);
+    SuperTimer2->setEnabled(false);
+}
+
+void TForm0::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        hideAllPages();
+        FormActivate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TForm0::closeEvent(QCloseEvent* event)
+{
+    // The strip is the main window: closing it ends the program.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TForm0::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        FormKeyPress(27);
+}
+
+void TForm0::mousePressEvent(QMouseEvent*)
+{
+    hideAllPages();
+    FormMouseDown();
+}
+
+void TForm0::resizeEvent(QResizeEvent* event)
+{
+    // Panel1 is aligned to the left edge: it follows the window's height.
+    Panel1->resize(StripWidth, height());
+    QWidget::resizeEvent(event);
+}
+
+void closeEverything()
+{
+    for (int number : { CreditsPage, 7, 6, 5, 4, 3, 2, 1 }) {
+        if (TPageForm* page = pageWindow(number))
+            page->close();
+    }
+    if (Form0)
+        Form0->close();
+    else
+        QCoreApplication::quit();
+}
+
+}

@@ -1,0 +1,10 @@
+#include "hyperpages/Unit1.h"
+
+namespace hyperpages {
+
+TForm1::TForm1()
+    : TPageForm(1)
+{
+}
+
+}

@@ -1,0 +1,10 @@
+#include "hyperpages/UnitCopyright.h"
+
+namespace hyperpages {
+
+TFormCopyright::TFormCopyright()
+    : TPageForm(CreditsPage)
+{
+}
+
+}
