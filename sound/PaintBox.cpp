@@ -1,0 +1,47 @@
+#include "sound/PaintBox.h"
+
+#include "platform/Colour.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+namespace sound {
+
+QColor colourOf(TColor colour)
+{
+    if (colour & 0x80000000u)
+        return QColor(240, 240, 240);
+    return platform::fromTColor(colour);
+}
+
+PaintBox::PaintBox(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PaintBox::BitBlt(const QImage& picture)
+{
+    if (m_surface.size() != size()) {
+        m_surface = QImage(size(), QImage::Format_RGB32);
+        m_surface.fill(colourOf(Color));
+    }
+    if (m_surface.isNull() || picture.format() != QImage::Format_RGB32)
+        return;
+    const int rows = std::min(picture.height(), m_surface.height());
+    const std::size_t rowBytes = static_cast<std::size_t>(std::min(picture.width(), m_surface.width())) * 4;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(m_surface.scanLine(y), picture.constScanLine(y), rowBytes);
+    update();
+}
+
+void PaintBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), colourOf(Color));
+    if (!m_surface.isNull())
+        painter.drawImage(0, 0, m_surface);
+}
+
+}

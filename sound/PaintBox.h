@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+
+namespace sound {
+
+// A colour value of the old toolkit: $00BBGGRR for plain colours; with the top bit set, a system
+// colour whose number is the low byte.
+using TColor = std::uint32_t;
+constexpr TColor clBtnFace = 0x8000000F;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clNavy = 0x800000;
+
+// The colour a TColor stands for; the button face is the light grey of a dialog (240, 240, 240).
+QColor colourOf(TColor colour);
+
+// A surface that others draw on by block copies: it shows the last picture copied to it, over its
+// own colour where no picture has come yet.
+class PaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaintBox(QWidget* parent = nullptr);
+
+    TColor Color = clBtnFace;
+
+    // Copies a whole picture to the surface at (0, 0), clipped to the box.
+    void BitBlt(const QImage& picture);
+    // What the box shows, as last copied (null before the first copy).
+    const QImage& surface() const { return m_surface; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_surface;
+};
+
+}

@@ -1,0 +1,46 @@
+#include "sound/SoundStartup.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace sound {
+
+QString errorText(const char* message, DWORD code)
+{
+    return QString::fromLatin1(message) + QStringLiteral("\r\n(Error code : ") + QString::number(code) + QLatin1Char(')');
+}
+
+void Error(QWidget* owner, const char* message, DWORD (*errorGetCode)())
+{
+    const DWORD code = errorGetCode();
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("BASS Error"), errorText(message, code), QMessageBox::Ok, owner);
+    box.exec();
+}
+
+bool startSound(QWidget* window, const std::function<void(const char*)>& report, const StartupCalls& calls)
+{
+    if (calls.GetVersion() != RequiredVersion) {
+        report("BASS version 1.8 was not loaded");
+        return false;
+    }
+    void* handle = window ? reinterpret_cast<void*>(window->winId()) : nullptr;
+    if (!calls.Init(-1, 44100, 0, handle)) {
+        report("Can't initialize digital sound system");
+        return false;
+    }
+    if (!calls.Start()) {
+        report("Could not start the BASS output");
+        return false;
+    }
+    return true;
+}
+
+void closeSound(std::initializer_list<HSTREAM> streams)
+{
+    BASS_Stop();
+    for (HSTREAM stream : streams)
+        BASS_StreamFree(stream);
+    BASS_Free();
+}
+
+}
