@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+#include <QWidget>
+
+namespace roundgrid {
+
+// The scope window's place: a square of side Screen.Height div 7 (the circle's radius), centred
+// across, its lower edge on the top of the circle.
+QRect scopeGeometry(QSize screen);
+
+// The small stay-on-top scope window above the circle: it plays "Data.wav" silently in a loop and
+// draws its trace, and replays it audibly at random rates and volumes. Escape stops all sound and
+// hides it; the program goes on.
+class TOscillo : public QWidget {
+    Q_OBJECT
+public:
+    explicit TOscillo(QWidget* owner = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void TimerRenderTimer();
+    void Timer1Timer();
+    void FormKeyPress(char Key);
+    void FormClose();
+
+    QWidget* PaintFrame = nullptr;
+    QTimer* TimerRender = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
+// The scope window, once the start-up has made it.
+extern TOscillo* Oscillo;
+
+}

@@ -1,0 +1,36 @@
+#include "roundgrid/MainFrm.h"
+#include "roundgrid/OscilloForm.h"
+#include "roundgrid/SplashForm.h"
+
+#include "platform/Display.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    if (!platform::prepareDisplay("roundgrid"))
+        return 1;
+    QApplication application(argc, argv);
+    // The program ends when the round window closes, whatever other windows are still open.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The backdrop first, painted at once, before the slower windows are made.
+    roundgrid::TSplash Splash;
+    Splash.show();
+    Splash.repaint();
+    QApplication::setApplicationDisplayName(QStringLiteral("Quimbo"));
+
+    roundgrid::TMainForm mainForm;
+    roundgrid::MainForm = &mainForm;
+    QObject::connect(&mainForm, &roundgrid::TMainForm::closed, [] { QCoreApplication::exit(0); });
+
+    roundgrid::TOscillo oscillo;
+    roundgrid::Oscillo = &oscillo;
+    oscillo.show();
+
+    mainForm.show();
+    const int status = application.exec();
+    roundgrid::Oscillo = nullptr;
+    roundgrid::MainForm = nullptr;
+    return status;
+}
