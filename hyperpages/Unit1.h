@@ -2,12 +2,36 @@
 
 #include "hyperpages/PageFrame.h"
 
+#include "platform/Image.h"
+
 namespace hyperpages {
 
+// Places of page 1's picture and text panel on a page of the given size: the picture centred
+// across, the two stacked 16 pixels apart and centred together down.
+struct Page1Layout {
+    QPoint MaPhoto;
+    QPoint Panel1;
+};
+Page1Layout page1Layout(QSize page, QSize photo, QSize panel);
+
+// Content page 1, the page open at start: a portrait and five lines of text, "ailleurs" looking
+// like a link that leads nowhere.
 class TForm1 : public TPageForm {
     Q_OBJECT
 public:
     TForm1();
+
+    platform::Image* MaPhoto = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+
+private:
+    void FormCreate();
 };
 
 }

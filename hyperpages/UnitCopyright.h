@@ -4,10 +4,24 @@
 
 namespace hyperpages {
 
+// Where the credits panel goes on a page of the given size: centred across, at five eighths of
+// the height.
+QPoint creditsPanelPlace(QSize page);
+
+// The credits page: the author line, the version date and the author's web address, right-aligned
+// low in the middle of the screen.
 class TFormCopyright : public TPageForm {
     Q_OBJECT
 public:
     TFormCopyright();
+
+    QWidget* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+
+private:
+    void FormCreate();
 };
 
 }

@@ -7,4 +7,5 @@
 bool makeStillpicturePictures(const QDir& source);
 bool makePictureswapPictures(const QDir& source);
 bool makeCursororbitPictures(const QDir& source);
+bool makeHyperpagesPictures(const QDir& source);
 bool makeHyperpagesPages2456Pictures(const QDir& source);

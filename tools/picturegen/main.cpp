@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     const QDir source(QString::fromLocal8Bit(argv[1]));
 
     const bool written = makeStillpicturePictures(source) && makePictureswapPictures(source)
-        && makeCursororbitPictures(source)
+        && makeCursororbitPictures(source) && makeHyperpagesPictures(source)
         && makeHyperpagesPages2456Pictures(source);
     if (!written) {
         std::fprintf(stderr, "picturegen: a picture could not be written\n");
