@@ -9,3 +9,4 @@ bool makePictureswapPictures(const QDir& source);
 bool makeCursororbitPictures(const QDir& source);
 bool makeHyperpagesPictures(const QDir& source);
 bool makeHyperpagesPages2456Pictures(const QDir& source);
+bool makeLetterfieldPictures(const QDir& source);

@@ -1,0 +1,58 @@
+#include "letterfield/DXTimer.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace letterfield {
+
+TDXTimer::TDXTimer(QObject* parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &TDXTimer::fire);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &TDXTimer::schedule);
+    m_sincePrevious.start();
+    // Started from the event loop, once the window that owns it is made.
+    QMetaObject::invokeMethod(this, &TDXTimer::schedule, Qt::QueuedConnection);
+}
+
+void TDXTimer::SetInterval(int milliseconds)
+{
+    m_interval = std::max(1, milliseconds);
+    if (m_timer.isActive())
+        schedule();
+}
+
+void TDXTimer::SetEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    schedule();
+}
+
+void TDXTimer::schedule()
+{
+    if (!m_enabled || QGuiApplication::applicationState() != Qt::ApplicationActive) {
+        m_timer.stop();
+        return;
+    }
+    const qint64 remaining = m_interval - m_sincePrevious.elapsed();
+    m_timer.start(static_cast<int>(std::max<qint64>(0, remaining)));
+}
+
+void TDXTimer::fire()
+{
+    const qint64 elapsed = m_sincePrevious.elapsed();
+    if (elapsed < m_interval) {
+        schedule();
+        return;
+    }
+    m_sincePrevious.restart();
+    const int lagCount = static_cast<int>(elapsed / m_interval);
+    if (OnTimer)
+        OnTimer(lagCount);
+    schedule();
+}
+
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace letterfield {
+
+// The frame clock: raises OnTimer each time at least Interval milliseconds have passed since the
+// previous event, with the number of whole intervals that passed. It sleeps between events (a
+// precise timer, no polling) and runs only while the application is active.
+class TDXTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit TDXTimer(QObject* parent = nullptr);
+
+    int Interval() const { return m_interval; }
+    void SetInterval(int milliseconds);
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+
+    int Tag = 0;
+    std::function<void(int LagCount)> OnTimer;
+
+private:
+    void schedule();
+    void fire();
+
+    int m_interval = 1;
+    bool m_enabled = true;
+    QTimer m_timer;
+    QElapsedTimer m_sincePrevious;
+};
+
+}

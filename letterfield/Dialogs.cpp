@@ -1,0 +1,39 @@
+#include "letterfield/Dialogs.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace letterfield {
+
+namespace {
+void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::NoButton);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    // Above the piece's stay-on-top windows, so that it can be seen and answered.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        box.move(screen->geometry().center() - box.rect().center());
+    box.exec();
+}
+}
+
+void ShowWarning(const QString& text)
+{
+    showBox(QMessageBox::Warning, QStringLiteral("Avertissement"), text);
+}
+
+void ShowMessage(const QString& text)
+{
+    showBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text);
+}
+
+void ShowError(const QString& text)
+{
+    showBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text);
+}
+
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "letterfield/DXDraw.h"
+#include "letterfield/DXInput.h"
+#include "letterfield/DXTimer.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace letterfield {
+
+// The cells of the letter strip, one per letter, left to right.
+extern const QString Letters;
+
+// The source rectangle of letter n (1 to 26) in the strip.
+QRect LetterCell(int n, int cellWidth, int cellHeight);
+
+// A walk's position after the wrap at the end of a frame: below margin it goes to
+// width - margin, then above width - margin to margin. The limits themselves are kept.
+int WrapWalk(int x, int margin, int width);
+
+// One frame's count towards a letter burst with the frame's draw of Random(10): true, with the
+// counter back at 0, when the burst is due.
+bool LetterBurstDue(int& burstCounter, int draw);
+
+// The sweeping line's limits, checked after the line has moved and been drawn: past the bottom
+// limit it turns or jumps to the top, going up past the top limit it turns or jumps to the bottom,
+// each time by a draw of Random(2). True when a requested closing starts at a limit.
+bool SweepLineLimits(int& lineY, bool& lineGoingUp, int height, bool closingRequested,
+    const std::function<int(int)>& random);
+
+// The piece: an 800x600 window drawing frame after frame into a back surface that is never
+// cleared.
+class TFenetre : public QWidget {
+    Q_OBJECT
+public:
+    // The letter strip is read from alphabetPath; restoreDisplay gives the desktop back before
+    // the window closes at the end of the closing phase.
+    explicit TFenetre(QString alphabetPath = QString(), std::function<void()> restoreDisplay = {});
+    ~TFenetre() override;
+
+    void DXTimer1Timer(int LagCount);
+    void StampLetter(int x, int y, int n);
+    void StampSign(int x, int y);
+
+    TDXDraw* DXDraw = nullptr;
+    QWidget* Panel1 = nullptr;
+    int Panel1Tag = 0;
+    QTextEdit* RichEdit1 = nullptr;
+    TDXTimer* DXTimer1 = nullptr;
+    TDXImageList* DXImageList = nullptr;
+    TDXInput* DXInput1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    QImage LetterStrip;
+    int CellWidth = 0;
+    int CellHeight = 0;
+    int BandMargin = 0;
+    int UpperWalkX = 0;
+    int LowerWalkX = 0;
+    int BurstCounter = 0;
+    int LineY = 0;
+    bool LineGoingUp = false;
+    bool ClosingRequested = false;
+    int ClosingCountdown = 1200;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormKeyDown(QKeyEvent* event);
+    void Timer1Timer();
+    void LoadLetterStrip(const QString& path);
+    void LetterBurst(int letters);
+    void RestoreAndClose();
+
+    QString m_alphabetPath;
+    std::function<void()> m_restoreDisplay;
+    bool m_closed = false;
+};
+
+}

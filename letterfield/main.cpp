@@ -1,0 +1,44 @@
+#include "letterfield/FenetreForm.h"
+#include "letterfield/SplashForm.h"
+#include "letterfield/TestForm.h"
+
+#include "platform/Display.h"
+#include "platform/TerminationSignals.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    if (!platform::prepareDisplay("letterfield"))
+        return 1;
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("letterfield"));
+    // Asked to end from outside, the piece gives the desktop back as Escape would.
+    platform::OnTerminationSignals(letterfield::RestoreAndQuit);
+
+    auto Splash = std::make_unique<letterfield::TSplash>();
+    Splash->show();
+    Splash->repaint();
+    QApplication::processEvents();
+
+    std::unique_ptr<letterfield::TTest> Test;
+    try {
+        Test = std::make_unique<letterfield::TTest>();
+    } catch (...) {
+        Splash.reset();
+        throw;
+    }
+    Splash.reset();
+
+    // The animation window, when there is one, is the main window: closing it ends the program,
+    // while the test window stays behind it as a backdrop.
+    if (letterfield::TFenetre* Fenetre = Test->Fenetre()) {
+        Test->setAttribute(Qt::WA_QuitOnClose, false);
+        Fenetre->show();
+        Fenetre->raise();
+        Fenetre->activateWindow();
+    }
+    return application.exec();
+}
