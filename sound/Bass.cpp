@@ -33,11 +33,12 @@ constexpr std::size_t MaximumStreams = 1024;
 constexpr Uint16 DeviceFrames = 1024;     // frames per device callback
 constexpr long PullFrames = 1024;         // most source frames handed to the resampler at once
 constexpr std::size_t DecodeChunk = 4096; // frames decoded per file read
+constexpr int PrefillChunks = 8;          // decoded before a file stream starts playing
 
-// File streams: about 3 s of decoded audio at 44100 Hz, whatever the file's length. The decoder
-// leaves the Reserve frames behind the play position alone, so that a read of the current data
-// never sees them overwritten.
-constexpr std::size_t FileRingFrames = std::size_t { 1 } << 17;
+// File streams: about 6 s of decoded audio at 44100 Hz (1 MiB), whatever the file's length. The
+// decoder leaves the Reserve frames behind the play position alone, so that a read of the current
+// data never sees them overwritten.
+constexpr std::size_t FileRingFrames = std::size_t { 1 } << 18;
 constexpr std::size_t FileRingReserve = 16384;
 // User streams are generated a little ahead of the play position on the device's thread.
 constexpr std::size_t UserRingFrames = 16384;
@@ -78,8 +79,8 @@ struct Stream {
     HSTREAM handle = 0;
     bool isFile = false;
 
-    // File source: touched by the decoder thread and the user-interface thread, under the
-    // engine's mutex.
+    // File source: touched by the decoder thread and the user-interface thread, under source.
+    std::mutex source;
     std::string path;
     SNDFILE* file = nullptr;
     int fileChannels = 0;
@@ -119,8 +120,6 @@ struct Stream {
         , ring(new std::atomic<std::uint32_t>[ringFrames])
         , pullBuffer(PullFrames * 2)
     {
-        for (std::size_t i = 0; i < ringFrames; ++i)
-            ring[i].store(0, std::memory_order_relaxed);
     }
 
     ~Stream()
@@ -158,8 +157,8 @@ struct Engine {
     std::vector<float> mix;
     std::vector<float> part;
 
-    std::mutex mutex; // the stream list and every file source
-    std::vector<std::unique_ptr<Stream>> streams;
+    std::mutex mutex; // the stream list
+    std::vector<std::shared_ptr<Stream>> streams;
     HSTREAM nextHandle = 0x10001;
 
     std::condition_variable wake;
@@ -187,7 +186,7 @@ struct Engine {
 
 std::unique_ptr<Engine> engine;
 
-// ---- File decoding (decoder thread and user-interface thread, under the engine's mutex) ----
+// ---- File decoding (decoder thread and user-interface thread, under the stream's source lock) ----
 
 bool rewindFile(Stream& stream)
 {
@@ -200,12 +199,12 @@ bool rewindFile(Stream& stream)
     return stream.file != nullptr && info.channels == stream.fileChannels;
 }
 
-// Decodes until the ring is full or the file is done; at the end of the file a looping stream
-// starts again from its beginning.
-void decodeAhead(Stream& stream)
+// Decodes up to chunks pieces of DecodeChunk frames, less when the ring is full or the file is
+// done; at the end of the file a looping stream starts again from its beginning.
+void decodeAhead(Stream& stream, int chunks)
 {
     std::array<std::uint32_t, DecodeChunk> frames;
-    while (!stream.sourceDone.load() && stream.room() >= DecodeChunk) {
+    while (chunks-- > 0 && !stream.sourceDone.load() && stream.room() >= DecodeChunk) {
         const sf_count_t got = sf_readf_short(stream.file, stream.decodeScratch.data(), DecodeChunk);
         if (got <= 0) {
             if (stream.loop.load() && stream.framesSinceRewind > 0 && rewindFile(stream))
@@ -225,12 +224,24 @@ void decodeAhead(Stream& stream)
 
 void decoderLoop(Engine* e)
 {
+    std::vector<std::shared_ptr<Stream>> playing;
     std::unique_lock lock(e->mutex);
     while (!e->quit) {
+        playing.clear();
         for (auto& stream : e->streams)
             if (stream->isFile && stream->state.load(std::memory_order_acquire) == Playing)
-                decodeAhead(*stream);
-        e->wake.wait_for(lock, std::chrono::milliseconds(10));
+                playing.push_back(stream);
+        lock.unlock();
+        bool behind = false;
+        for (auto& stream : playing) {
+            std::lock_guard source(stream->source);
+            decodeAhead(*stream, 8);
+            behind = behind || (!stream->sourceDone.load() && stream->room() >= DecodeChunk);
+        }
+        playing.clear(); // a freed stream may end here, off the device's thread
+        lock.lock();
+        if (!behind)
+            e->wake.wait_for(lock, std::chrono::milliseconds(10));
     }
 }
 
@@ -363,7 +374,7 @@ void SDLCALL deviceCallback(void* data, Uint8* bytes, int length)
 
 // ---- Streams ----
 
-HSTREAM addStream(std::unique_ptr<Stream> stream)
+HSTREAM addStream(std::shared_ptr<Stream> stream)
 {
     Engine& e = *engine;
     std::lock_guard lock(e.mutex);
@@ -492,7 +503,7 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
     SNDFILE* sound = sf_open(path, SFM_READ, &info);
     if (!sound)
         return fail<HSTREAM>(BASS_ERROR_FILE_FORMAT, 0);
-    auto stream = std::make_unique<Stream>(true, FileRingFrames, FileRingReserve);
+    auto stream = std::make_shared<Stream>(true, FileRingFrames, FileRingReserve);
     stream->path = path;
     stream->file = sound;
     stream->fileChannels = info.channels;
@@ -513,7 +524,7 @@ HSTREAM BASS_StreamCreate(DWORD freq, DWORD flags, STREAMPROC* proc, DWORD user)
         return fail<HSTREAM>(BASS_ERROR_NOT_INITIALISED, 0);
     if (proc == nullptr || flags != 0 || freq < 1 || freq > static_cast<DWORD>(MaximumRate))
         return fail<HSTREAM>(BASS_ERROR_ARGUMENT, 0);
-    auto stream = std::make_unique<Stream>(false, UserRingFrames, UserRingReserve);
+    auto stream = std::make_shared<Stream>(false, UserRingFrames, UserRingReserve);
     stream->proc = proc;
     stream->user = user;
     stream->userScratch.resize(UserChunk * 2);
@@ -528,7 +539,7 @@ void BASS_StreamFree(HSTREAM handle)
         return;
     }
     Engine& e = *engine;
-    std::unique_ptr<Stream> removed;
+    std::shared_ptr<Stream> removed;
     {
         std::lock_guard lock(e.mutex);
         auto it = std::find_if(e.streams.begin(), e.streams.end(), [&](const auto& s) { return s->handle == handle; });
@@ -577,6 +588,7 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD flags)
         const int state = stream->state.load(std::memory_order_acquire);
         if (state == Playing)
             return succeed();
+        std::lock_guard source(stream->source);
         if (state == Ended) {
             // The device thread is done with an ended stream: start it again from the beginning.
             if (stream->isFile && !rewindFile(*stream))
@@ -587,7 +599,7 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD flags)
             stream->resamplerInUse = false;
         }
         if (stream->isFile)
-            decodeAhead(*stream);
+            decodeAhead(*stream, PrefillChunks);
         stream->state.store(Playing, std::memory_order_release);
     }
     engine->wake.notify_one();
