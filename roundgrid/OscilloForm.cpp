@@ -1,8 +1,11 @@
 #include "roundgrid/OscilloForm.h"
 
 #include "platform/Arithmetic.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
+#include "sound/SoundStartup.h"
+#include "sound/osc_vis.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -10,6 +13,18 @@
 namespace roundgrid {
 
 TOscillo* Oscillo = nullptr;
+
+namespace {
+
+// The two copies of the sound file: one drawn, one heard.
+HSTREAM ScopeStream = 0;
+HSTREAM SoundStream = 0;
+
+// Dismissing an error box gives the activation back to its owner; an activation this soon after
+// one is that return, not the user's.
+constexpr qint64 ErrorBoxReturn = 1000;
+
+}
 
 QRect scopeGeometry(QSize screen)
 {
@@ -19,10 +34,11 @@ QRect scopeGeometry(QSize screen)
 
 TOscillo::TOscillo(QWidget* owner)
     : QWidget(owner)
-    , PaintFrame(new QWidget(this))
+    , PaintFrame(new sound::PaintBox(this))
     , TimerRender(new QTimer(this))
     , Timer1(new QTimer(this))
 {
+    // The stored layout: a black borderless stay-on-top window, its design place and size.
     setObjectName(QStringLiteral("Oscillo"));
     setWindowTitle(QStringLiteral("Oscillo"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -32,20 +48,32 @@ TOscillo::TOscillo(QWidget* owner)
     setAutoFillBackground(true);
     setGeometry(704, 588, 444, 345);
 
-    // The paint box has no paint handler of its own: only the render timer draws on it.
-    PaintFrame->setPalette(colours);
-    PaintFrame->setAutoFillBackground(true);
+    // The paint box fills the client area; only the render timer draws on it.
+    PaintFrame->Color = sound::clBlack;
     PaintFrame->setCursor(Qt::PointingHandCursor);
+    PaintFrame->setGeometry(rect());
 
     TimerRender->setInterval(10);
     connect(TimerRender, &QTimer::timeout, this, &TOscillo::TimerRenderTimer);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TOscillo::Timer1Timer);
-
-    FormCreate();
-    PaintFrame->setGeometry(rect());
     TimerRender->start();
     Timer1->start();
+
+    FormCreate();
+}
+
+TOscillo::~TOscillo()
+{
+    // Escape on the round window ends the program without closing this window; the sound is
+    // still released before the program goes.
+    if (!Closed)
+        sound::closeSound({ ScopeStream, SoundStream });
+}
+
+void TOscillo::resizeEvent(QResizeEvent*)
+{
+    PaintFrame->setGeometry(rect());
 }
 
 void TOscillo::FormCreate()
@@ -53,26 +81,83 @@ void TOscillo::FormCreate()
     platform::Randomize();
     const platform::ScreenInfo screen = platform::Screen();
     setGeometry(scopeGeometry({ screen.Width, screen.Height }));
+    PaintFrame->setGeometry(rect());
+
+    if (!sound::startSound(this, [this](const char* message) { Error(message); }))
+        return;
+    sound::Oscilloscope = std::make_unique<sound::TOscilloscope>(PaintFrame->width(), PaintFrame->height(), sound::Orientation::Vertical);
+    sound::Oscilloscope->DrawMode = 0;
+    sound::Oscilloscope->BackgroundColor = PaintFrame->Color;
+    sound::Oscilloscope->TraceColor = 0xFC0000;
+}
+
+void TOscillo::Error(const char* Message)
+{
+    ShowingError = true;
+    sound::Error(this, Message);
+    ShowingError = false;
+    SinceErrorBox.start();
 }
 
 void TOscillo::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
     QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // A start that fails would otherwise report again at once on the activation that follows its
+    // own box, for ever; it is retried when the user activates the window again.
+    if (SinceErrorBox.isValid() && SinceErrorBox.elapsed() < ErrorBoxReturn) {
+        SinceErrorBox.invalidate();
+        return;
+    }
+    FormActivate();
 }
 
 void TOscillo::FormActivate()
 {
+    if (Closed || ShowingError)
+        return;
+    // Each activation starts afresh; the streams of the one before are released rather than left
+    // playing unheard for the rest of the run.
+    BASS_StreamFree(ScopeStream);
+    BASS_StreamFree(SoundStream);
+    ScopeStream = 0;
+    SoundStream = 0;
+
+    const QByteArray path = platform::ProgramFile(QStringLiteral("Data.wav")).toLocal8Bit();
+    ScopeStream = BASS_StreamCreateFile(0, path.constData(), 0, 0, 0);
+    BASS_ChannelSetAttributes(ScopeStream, 5000, 0, 0);
+    if (!BASS_StreamPlay(ScopeStream, 0, BASS_SAMPLE_LOOP)) {
+        Error("Can't play stream");
+        return;
+    }
+    SoundStream = BASS_StreamCreateFile(0, path.constData(), 0, 0, 0);
+    BASS_ChannelSetAttributes(SoundStream, 2000 + platform::Random(3000), platform::Random(100), 0);
 }
 
 void TOscillo::TimerRenderTimer()
 {
+    if (BASS_ChannelIsActive(ScopeStream) != BASS_ACTIVE_PLAYING || !sound::Oscilloscope)
+        return;
+    BASS_ChannelGetData(ScopeStream, Block.data(), 2048);
+    sound::Oscilloscope->DrawFrame(*PaintFrame, Block, 0, platform::Div(PaintFrame->width(), 2));
 }
 
 void TOscillo::Timer1Timer()
 {
-    Timer1->setInterval(platform::Random(20000));
+    // The old timers do not run with an interval of 0: such a draw stops the replays for good.
+    const int interval = platform::Random(20000);
+    if (interval == 0)
+        Timer1->stop();
+    else
+        Timer1->setInterval(interval);
+    // With no sound stream (its activation failed and said so) or a box still open, a replay
+    // would only stack up more boxes.
+    if (SoundStream == 0 || ShowingError)
+        return;
+    BASS_ChannelSetAttributes(SoundStream, 2000 + platform::Random(3000), platform::Random(100), 0);
+    if (!BASS_StreamPlay(SoundStream, 0, 0))
+        Error("Can't play stream");
 }
 
 void TOscillo::keyPressEvent(QKeyEvent* event)
@@ -97,6 +182,15 @@ void TOscillo::closeEvent(QCloseEvent* event)
 
 void TOscillo::FormClose()
 {
+    if (Closed)
+        return;
+    Closed = true;
+    sound::closeSound({ ScopeStream, SoundStream });
+    ScopeStream = 0;
+    SoundStream = 0;
+    // The output is gone: nothing is drawn or replayed any more.
+    TimerRender->stop();
+    Timer1->stop();
 }
 
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "sound/Bass.h"
+#include "sound/CommonTypes.h"
+#include "sound/PaintBox.h"
+
+#include <QElapsedTimer>
 #include <QRect>
 #include <QSize>
 #include <QTimer>
@@ -18,11 +23,16 @@ class TOscillo : public QWidget {
     Q_OBJECT
 public:
     explicit TOscillo(QWidget* owner = nullptr);
+    ~TOscillo() override;
+
+    // The sound error box, owned by this window.
+    void Error(const char* Message);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -32,9 +42,14 @@ private:
     void FormKeyPress(char Key);
     void FormClose();
 
-    QWidget* PaintFrame = nullptr;
+    sound::PaintBox* PaintFrame = nullptr;
     QTimer* TimerRender = nullptr;
     QTimer* Timer1 = nullptr;
+
+    sound::SampleBlock Block {};
+    bool ShowingError = false;
+    QElapsedTimer SinceErrorBox;
+    bool Closed = false;
 };
 
 // The scope window, once the start-up has made it.
