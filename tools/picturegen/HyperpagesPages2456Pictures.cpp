@@ -138,7 +138,7 @@ QImage esacPicture()
     QImage picture(size, QImage::Format_Indexed8);
     picture.setColorTable(palette);
 
-    const QImage letters = shapeMask(size, textShape(QStringLiteral("esac"), sansFont(64, true), QPointF(230, 238)));
+    const QImage letters = shapeMask(size, textShape(QStringLiteral("esac"), sansFont(46, true), QPointF(234, 204)));
     for (int y = 0; y < size.height(); ++y) {
         uchar* line = picture.scanLine(y);
         for (int x = 0; x < size.width(); ++x) {
