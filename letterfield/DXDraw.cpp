@@ -114,8 +114,9 @@ void TPictureCollectionItem::Draw(TDirectDrawSurface& destination, int x, int y,
     destination.Draw(x, y, m_picture);
 }
 
-TDXImageList::TDXImageList(TDXDraw* dxDraw)
-    : DXDraw(dxDraw)
+TDXImageList::TDXImageList(TDXDraw* dxDraw, QObject* owner)
+    : QObject(owner)
+    , DXDraw(dxDraw)
 {
 }
 

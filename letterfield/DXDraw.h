@@ -115,9 +115,10 @@ private:
     QImage m_picture;
 };
 
-class TDXImageList {
+class TDXImageList : public QObject {
+    Q_OBJECT
 public:
-    explicit TDXImageList(TDXDraw* dxDraw);
+    explicit TDXImageList(TDXDraw* dxDraw, QObject* owner = nullptr);
 
     // Adds a picture under a name; pixels of the transparent colour are not drawn.
     void Add(const QString& name, const QImage& picture, QRgb transparentColor = qRgb(0, 0, 0));

@@ -8,8 +8,14 @@
 namespace letterfield {
 
 namespace {
+std::function<void(const QString&, const QString&)> intercept;
+
 void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
+    if (intercept) {
+        intercept(title, text);
+        return;
+    }
     QMessageBox box(icon, title, text, QMessageBox::NoButton);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     // Above the piece's stay-on-top windows, so that it can be seen and answered.
@@ -19,6 +25,11 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
         box.move(screen->geometry().center() - box.rect().center());
     box.exec();
 }
+}
+
+void InterceptDialogs(std::function<void(const QString& title, const QString& text)> interceptor)
+{
+    intercept = std::move(interceptor);
 }
 
 void ShowWarning(const QString& text)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace letterfield {
 
 // The toolkit's modal boxes as this piece shows them, each centred on the screen with one "OK"
@@ -16,5 +18,9 @@ void ShowMessage(const QString& text);
 // The error box in which the toolkit reports a failure it caught: the error sign, titled with the
 // application's title.
 void ShowError(const QString& text);
+
+// Sends every box to a function (title, text) instead of the screen, so that tests can read what
+// would have been shown; an empty function puts the boxes back on the screen.
+void InterceptDialogs(std::function<void(const QString& title, const QString& text)> interceptor);
 
 }

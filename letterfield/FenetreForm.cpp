@@ -81,6 +81,30 @@ bool SweepLineLimits(int& lineY, bool& lineGoingUp, int height, bool closingRequ
     return closing;
 }
 
+QImage LoadLetterStrip(const QString& path, QString* error)
+{
+    QString reason;
+    QImage strip;
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        reason = QStringLiteral("le fichier est introuvable");
+    } else if (file.size() == 0) {
+        reason = QStringLiteral("le fichier est vide");
+    } else {
+        QImageReader reader(path, "bmp");
+        reader.setDecideFormatFromContent(false);
+        if (!reader.read(&strip) || strip.isNull())
+            reason = QStringLiteral("ce n'est pas une image bitmap lisible");
+    }
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Impossible de charger le fichier « %1 » : %2.").arg(path, reason);
+        return QImage();
+    }
+    // Opaque true colour, so that the AND of a copy touches the colour bits only.
+    return strip.convertToFormat(QImage::Format_RGB32);
+}
+
 TFenetre::TFenetre(QString alphabetPath, std::function<void()> restoreDisplay)
     : m_alphabetPath(alphabetPath.isEmpty() ? platform::joinPath(ProgramFolder(), QStringLiteral("Alphabet.bmp"))
                                             : alphabetPath)
@@ -110,7 +134,7 @@ TFenetre::TFenetre(QString alphabetPath, std::function<void()> restoreDisplay)
     RichEdit1->hide();
     DXTimer1 = new TDXTimer(this);
     DXTimer1->OnTimer = [this](int LagCount) { DXTimer1Timer(LagCount); };
-    DXImageList = new TDXImageList(DXDraw);
+    DXImageList = new TDXImageList(DXDraw, this);
     DXImageList->Add(QStringLiteral("phrase"), QImage(QStringLiteral(":/letterfield/phrase.bmp")));
     DXImageList->Add(QStringLiteral("egal"), QImage(QStringLiteral(":/letterfield/egal.bmp")));
     DXInput1 = new TDXInput(this);
@@ -146,9 +170,7 @@ void TFenetre::FormCreate()
 
     RichEdit1->setCursor(cursor());
     RichEdit1->setGeometry(1, 0, 800, 600);
-    for (int line = 0; line < 19; ++line)
-        RichEdit1->append(QString());
-    RichEdit1->append(WebAddress);
+    RichEdit1->setPlainText(QString(19, QLatin1Char('\n')) + WebAddress);
     RichEdit1->selectAll();
     RichEdit1->setAlignment(Qt::AlignCenter);
     RichEdit1->setTextCursor(QTextCursor(RichEdit1->document()));
@@ -164,28 +186,16 @@ void TFenetre::FormCreate()
     DXDraw->Initialize();
     DXDraw->show();
 
-    LoadLetterStrip(m_alphabetPath);
+    QString error;
+    LetterStrip = LoadLetterStrip(m_alphabetPath, &error);
+    if (LetterStrip.isNull())
+        throw std::runtime_error(error.toStdString());
     CellWidth = LetterStrip.width() / Letters.size();
     CellHeight = LetterStrip.height();
     BandMargin = width() / 3;
     const int x = Random(width() - 2 * BandMargin) + BandMargin;
     UpperWalkX = x;
     LowerWalkX = x;
-}
-
-void TFenetre::LoadLetterStrip(const QString& path)
-{
-    QImageReader reader(path, "bmp");
-    reader.setDecideFormatFromContent(false);
-    QImage strip;
-    if (!QFileInfo::exists(path) || !reader.read(&strip) || strip.isNull()) {
-        const QString reason = QFileInfo::exists(path) ? QStringLiteral("ce n'est pas une image bitmap lisible")
-                                                       : QStringLiteral("le fichier est introuvable");
-        throw std::runtime_error(
-            QStringLiteral("Impossible de charger le fichier « %1 » : %2.").arg(path, reason).toStdString());
-    }
-    // Opaque true colour, so that the AND of a copy touches the colour bits only.
-    LetterStrip = strip.convertToFormat(QImage::Format_RGB32);
 }
 
 void TFenetre::keyPressEvent(QKeyEvent* event)

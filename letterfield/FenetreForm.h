@@ -29,6 +29,10 @@ int WrapWalk(int x, int margin, int width);
 // counter back at 0, when the burst is due.
 bool LetterBurstDue(int& burstCounter, int draw);
 
+// Reads a letter strip from a Windows bitmap file, as opaque true colour. On failure returns a null
+// picture and puts the French reason, naming the file, in `error`.
+QImage LoadLetterStrip(const QString& path, QString* error);
+
 // The sweeping line's limits, checked after the line has moved and been drawn: past the bottom
 // limit it turns or jumps to the top, going up past the top limit it turns or jumps to the bottom,
 // each time by a draw of Random(2). True when a requested closing starts at a limit.
@@ -77,7 +81,6 @@ private:
     void FormCreate();
     void FormKeyDown(QKeyEvent* event);
     void Timer1Timer();
-    void LoadLetterStrip(const QString& path);
     void LetterBurst(int letters);
     void RestoreAndClose();
 

@@ -64,7 +64,7 @@ public:
     // Measures the display, saves the measurements and returns the check's bit set.
     int TestAffichage();
     // The same with given measurements.
-    int TestAffichage(const DisplayMeasurements& measured);
+    static int TestAffichage(const DisplayMeasurements& measured);
 
     // The animation window, when the piece runs.
     TFenetre* Fenetre() const { return m_fenetre.get(); }

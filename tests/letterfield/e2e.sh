@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# letterfield as a person sees it on a 1024x768 desktop: the desktop becomes 800x600, the phrase
+# shows alone at first, then white signs gather in the middle band; Escape ends the piece after
+# its closing phase, with the desktop back at 1024x768 and status 0.
+# e2e.sh <letterfield> <phrase picture>
+source "$(dirname "$0")/e2e_support.sh"
+piece=$1 phrase=$2
+
+screen_is 1024x768 || fail "the desktop is $(screen_size) before the start"
+start_piece "$piece"
+within_tenths 100 screen_is 800x600 || fail "the desktop did not become 800x600 (it is $(screen_size))"
+xrandr | grep -q 'current 800 x 600' || fail "xrandr does not report 800x600"
+
+# The phrase, drawn six rows down, alone on the screen.
+convert "$phrase" -crop 800x594+0+0 +repage "$e2e_work/phrase.png"
+alone=0
+for look in $(seq 30); do
+    screenshot "$e2e_work/first.png"
+    rmse=$(compare -metric RMSE <(convert "$e2e_work/first.png" -crop 800x594+0+6 +repage png:-) \
+        "$e2e_work/phrase.png" null: 2>&1 | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
+    if awk -v d="$rmse" 'BEGIN { exit !(d <= 0.02) }'; then
+        alone=1
+        break
+    fi
+    sleep 0.1
+done
+[ "$alone" = 1 ] || fail "the phrase was never seen alone on the screen (last difference $rmse)"
+
+sleep 3
+screenshot "$e2e_work/later.png"
+band="284x500+266+50"
+sides_left="250x600+0+0"
+sides_right="235x600+565+0"
+band_before=$(white_pixels "$e2e_work/first.png" "$band")
+band_after=$(white_pixels "$e2e_work/later.png" "$band")
+[ "$band_after" -ge $((band_before + 3000)) ] \
+    || fail "no white signs gathered in the middle band ($band_before then $band_after white pixels)"
+for side in "$sides_left" "$sides_right"; do
+    before=$(white_pixels "$e2e_work/first.png" "$side")
+    after=$(white_pixels "$e2e_work/later.png" "$side")
+    [ "$after" -le "$before" ] || fail "white appeared outside the band ($side: $before then $after)"
+done
+
+xdotool key Escape
+sleep 1
+piece_running || fail "Escape ended the piece at once instead of starting the closing phase"
+expect_exit 0 55
+screen_is 1024x768 || fail "the desktop is $(screen_size) after the end"
+echo "letterfield end to end: ok"

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# A desktop the piece cannot use: one warning box titled "Avertissement"; once it is closed the
+# piece ends with status 0 and the desktop as it was.
+# e2e_refused.sh <letterfield> <expected desktop size>
+source "$(dirname "$0")/e2e_support.sh"
+piece=$1 size=$2
+
+screen_is "$size" || fail "the desktop is $(screen_size) before the start"
+start_piece "$piece"
+within_tenths 150 xdotool search --onlyvisible --name '^Avertissement$' || fail "no warning box appeared"
+screen_is "$size" || fail "the desktop changed to $(screen_size) under the warning"
+box=$(xdotool search --onlyvisible --name '^Avertissement$' | head -n 1)
+read -r box_x box_y box_w box_h < <(xdotool getwindowgeometry --shell "$box" \
+    | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
+read -r width height < <(screen_size | tr x ' ')
+centre_x=$((box_x + box_w / 2)) centre_y=$((box_y + box_h / 2))
+[ $((centre_x - width / 2)) -le 40 ] && [ $((width / 2 - centre_x)) -le 40 ] \
+    && [ $((centre_y - height / 2)) -le 60 ] && [ $((height / 2 - centre_y)) -le 60 ] \
+    || fail "the warning box is not centred ($box_w x $box_h at $box_x,$box_y)"
+xdotool windowactivate --sync "$box" key Return
+expect_exit 0 10
+screen_is "$size" || fail "the desktop is $(screen_size) after the end"
+echo "letterfield refused desktop: ok"
