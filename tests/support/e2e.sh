@@ -99,3 +99,56 @@ click_while_stopped() { # click_while_stopped <x> <y>
 screen_size() { # prints "width height" of the X screen
     xdpyinfo | awk '/dimensions:/ { split($2, s, "x"); print s[1], s[2] }'
 }
+
+# Sound, with tests/xsession --sound: records what the private sound server plays, as raw 16-bit
+# little-endian stereo at 44100 Hz.
+record_pid=
+start_recording() { # start_recording <file.raw>
+    parec -d pieces.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=20 --raw >"$1" &
+    record_pid=$!
+    wait_until 10 sh -c 'pactl list short source-outputs | grep -q .' || fail "the recorder did not attach"
+    # An idle null sink sleeps and holds new streams back for up to 2 s: wake it up.
+    pactl suspend-sink pieces 1
+    pactl suspend-sink pieces 0
+}
+
+stop_recording() {
+    [ -n "$record_pid" ] && kill "$record_pid" 2>/dev/null && wait "$record_pid" 2>/dev/null
+    record_pid=
+}
+
+# The left channel of a recording from its first sample louder than 1000, for a number of
+# seconds, as "<rising zero crossings per second> <peak>"; "0 0" when nothing is loud.
+measure_tone() { # measure_tone <file.raw> <seconds>
+    sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -t dat - 2>/dev/null | awk -v seconds="$2" '
+        /^;/ { next }
+        {
+            v = $2 * 32768
+            if (!started) { if (v > 1000 || v < -1000) { started = 1; start = n } else { n++; next } }
+            if (n - start >= seconds * 44100) exit
+            if (v < 0) neg = 1
+            else if (neg) { neg = 0; if (crossings == 0) first = n; last = n; crossings++ }
+            if (v > peak) peak = v
+            if (-v > peak) peak = -v
+            n++
+        }
+        END {
+            if (crossings < 2) { print 0, int(peak); exit }
+            printf "%.2f %d\n", (crossings - 1) * 44100 / (last - first), peak
+        }'
+}
+
+# The largest sample magnitude of a whole recording.
+peak_of() { # peak_of <file.raw>
+    sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -n stat 2>&1 | awk '/Maximum amplitude/ { max = $3 } /Minimum amplitude/ { min = -$3 } END { m = max > min ? max : min; printf "%d\n", m * 32768 }'
+}
+
+# The text of a message box with the given title, as the box copies it (Ctrl+C); the box stays.
+dialog_text() { # dialog_text <title>
+    local box
+    box=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+    [ -n "$box" ] || return 1
+    xdotool windowactivate --sync "$box" key --window "$box" ctrl+c 2>/dev/null
+    sleep 0.3
+    xclip -o -selection clipboard 2>/dev/null
+}

@@ -10,3 +10,4 @@ bool makeCursororbitPictures(const QDir& source);
 bool makeHyperpagesPictures(const QDir& source);
 bool makeHyperpagesPages2456Pictures(const QDir& source);
 bool makeLetterfieldPictures(const QDir& source);
+bool makeKalloPictures(const QDir& source);

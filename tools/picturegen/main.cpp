@@ -18,7 +18,8 @@ int main(int argc, char* argv[])
     const bool written = makeStillpicturePictures(source) && makePictureswapPictures(source)
         && makeCursororbitPictures(source) && makeHyperpagesPictures(source)
         && makeHyperpagesPages2456Pictures(source)
-        && makeLetterfieldPictures(source);
+        && makeLetterfieldPictures(source)
+        && makeKalloPictures(source);
     if (!written) {
         std::fprintf(stderr, "picturegen: a picture could not be written\n");
         return 1;

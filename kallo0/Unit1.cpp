@@ -1,0 +1,236 @@
+#include "kallo0/Unit1.h"
+
+#include "kallo0/FormActivation.h"
+#include "platform/Arithmetic.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+#include "sound/PaintBox.h"
+#include "sound/SoundStartup.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QProcess>
+#include <cmath>
+#include <cstring>
+
+namespace kallo0 {
+
+std::atomic<double> Phase { 0.0 };
+std::atomic<double> Frequency { 75.0 };
+std::atomic<double> Amplitude { 20000.0 };
+
+namespace {
+constexpr long double ExtendedPi = 3.141592653589793238462643383279502884L;
+constexpr double SampleRate = 44100.0;
+}
+
+DWORD ToneStreamProc(HSTREAM, void* Buffer, DWORD Length, DWORD)
+{
+    auto* bytes = static_cast<unsigned char*>(Buffer);
+    const DWORD values = Length / 2;
+    for (DWORD k = 0; k < values; ++k) {
+        double phase = Phase.load(std::memory_order_relaxed);
+        const long double s = std::sin(ExtendedPi * static_cast<long double>(phase))
+            * static_cast<long double>(Amplitude.load(std::memory_order_relaxed));
+        const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<long>(s) & 0xFFFF));
+        std::memcpy(bytes + 2 * k, &value, 2);
+        // A reset from the user-interface thread in the meantime wins over this step.
+        Phase.compare_exchange_strong(phase, phase + Frequency.load(std::memory_order_relaxed) / SampleRate, std::memory_order_relaxed);
+    }
+    return Length;
+}
+
+ToneChange Timer2Step(double frequency, const std::function<int(int)>& r)
+{
+    ToneChange change;
+    change.Interval = 1 + r(10);
+    if (r(10) == 0)
+        change.Interval = 1000 + r(10000);
+    if (r(2) == 0)
+        frequency = frequency + r(10);
+    else
+        frequency = frequency - r(10);
+    if (frequency < 1)
+        frequency = 1;
+    if (frequency > 50)
+        frequency = 50;
+    change.Frequency = frequency;
+    change.Amplitude = r(2) == 0 ? 20000.0 : 0.0;
+    return change;
+}
+
+QString labelText(int number)
+{
+    return QStringLiteral("Kallo ") + QString::number(number);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+platform::Image* makeImageButton(QWidget* parent, const QString& picture)
+{
+    auto* image = new platform::Image(parent);
+    image->setCursor(Qt::PointingHandCursor);
+    image->AutoSize = true;
+    image->Transparent = true;
+    image->setPicture(QImage(picture));
+    image->refresh();
+    return image;
+}
+
+TForm1::TForm1()
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Orvane - Kallo 0"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, sound::colourOf(sound::clSilver));
+    setPalette(palette);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+    LabelKallo = new ClickLabel(labelText(1), this);
+    QFont labelFont(QStringLiteral("Verdana"), 8);
+    LabelKallo->setFont(labelFont);
+    QPalette labelPalette = LabelKallo->palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::black);
+    LabelKallo->setPalette(labelPalette);
+    LabelKallo->setCursor(Qt::PointingHandCursor);
+    LabelKallo->adjustSize();
+    connect(LabelKallo, &ClickLabel::clicked, this, &TForm1::LabelKalloClick);
+
+    ImageButtonClose = makeImageButton(this, QStringLiteral(":/kallo0/ImageButtonClose.bmp"));
+    PanelJoystick = new QWidget(this);
+    PanelJoystick->resize(69, 69);
+    ImageButtonLeft = makeImageButton(PanelJoystick, QStringLiteral(":/kallo0/ImageButtonLeft.bmp"));
+    ImageButtonRight = makeImageButton(PanelJoystick, QStringLiteral(":/kallo0/ImageButtonRight.bmp"));
+    ImageButtonTop = makeImageButton(PanelJoystick, QStringLiteral(":/kallo0/ImageButtonTop.bmp"));
+    ImageButtonBottom = makeImageButton(PanelJoystick, QStringLiteral(":/kallo0/ImageButtonBottom.bmp"));
+    ImageButtonLeft->move(0, 22);
+    ImageButtonRight->move(44, 22);
+    ImageButtonTop->move(22, 0);
+    ImageButtonBottom->move(22, 44);
+    connect(ImageButtonClose, &platform::Image::clicked, this, &TForm1::ImageButtonCloseClick);
+    connect(ImageButtonLeft, &platform::Image::clicked, this, &TForm1::ImageButtonLeftClick);
+    connect(ImageButtonRight, &platform::Image::clicked, this, &TForm1::ImageButtonRightClick);
+    connect(ImageButtonTop, &platform::Image::clicked, this, &TForm1::ImageButtonTopClick);
+    connect(ImageButtonBottom, &platform::Image::clicked, this, &TForm1::ImageButtonBottomClick);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer2 = new QTimer(this);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+
+    FormCreate();
+    Timer1->start();
+    Timer2->start();
+}
+
+void TForm1::FormCreate()
+{
+    platform::Randomize();
+    const platform::ScreenInfo screen = platform::Screen();
+    setFixedSize(256, 81);
+    move(platform::Div(screen.Width - 256, 2), platform::Div(screen.Height - 81, 2));
+    PanelJoystick->move(platform::Div(81 - PanelJoystick->height(), 2), platform::Div(81 - PanelJoystick->height(), 2));
+    ImageButtonClose->move(width() - ImageButtonClose->width(), 0);
+    LabelKallo->move(89, -5);
+    LabelNumber = 1;
+    Timer2->setInterval(1000 + platform::Random(10000));
+    sound::startSound(this, [this](const char* message) { Error(message); });
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && formActivated(this))
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void TForm1::FormActivate()
+{
+    Stream = BASS_StreamCreate(44100, 0, ToneStreamProc, 0);
+    if (Stream == 0) {
+        Error("Could not create user stream");
+        return;
+    }
+    Phase.store(0.0);
+    Frequency.store(75.0);
+    Amplitude.store(20000.0);
+    if (!BASS_StreamPlay(Stream, 0, 0))
+        Error("Could not start stream playback");
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!Closed) {
+        Closed = true;
+        FormClose();
+    }
+    event->accept();
+    // The tone window is the program's main window: closing it ends the program.
+    QCoreApplication::quit();
+}
+
+void TForm1::FormClose()
+{
+    sound::closeSound({ Stream });
+}
+
+void TForm1::Timer1Timer()
+{
+    LabelNumber = LabelNumber + 1;
+    LabelKallo->setText(labelText(LabelNumber));
+    LabelKallo->adjustSize();
+}
+
+void TForm1::Timer2Timer()
+{
+    const ToneChange change = Timer2Step(Frequency.load(), platform::Random);
+    Timer2->setInterval(change.Interval);
+    Frequency.store(change.Frequency);
+    Amplitude.store(change.Amplitude);
+}
+
+void TForm1::LabelKalloClick()
+{
+    Executer(QStringLiteral("Kallo 1.exe"));
+}
+
+void TForm1::Executer(const QString& FileName)
+{
+    const QString Path = platform::joinPath(platform::ProgramFolder(), FileName);
+    if (!QFileInfo(Path).isFile())
+        return;
+    // Started directly, without a shell: the path is one argument, whatever characters it holds.
+    QProcess::startDetached(Path, {});
+}
+
+void TForm1::Error(const char* Message)
+{
+    sound::Error(this, Message);
+}
+
+void TForm1::ImageButtonCloseClick()
+{
+    close();
+}
+
+void TForm1::moveBy(Arrow arrow)
+{
+    move(arrowMove(arrow, pos(), size()));
+}
+
+void TForm1::ImageButtonLeftClick() { moveBy(Arrow::Left); }
+void TForm1::ImageButtonRightClick() { moveBy(Arrow::Right); }
+void TForm1::ImageButtonTopClick() { moveBy(Arrow::Top); }
+void TForm1::ImageButtonBottomClick() { moveBy(Arrow::Bottom); }
+
+}
