@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 
 namespace letterfield {
 
@@ -20,9 +19,6 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     // Above the piece's stay-on-top windows, so that it can be seen and answered.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        box.move(screen->geometry().center() - box.rect().center());
     box.exec();
 }
 }

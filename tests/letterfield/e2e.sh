@@ -16,8 +16,9 @@ convert "$phrase" -crop 800x594+0+0 +repage "$e2e_work/phrase.png"
 alone=0
 for look in $(seq 30); do
     screenshot "$e2e_work/first.png"
-    rmse=$(compare -metric RMSE <(convert "$e2e_work/first.png" -crop 800x594+0+6 +repage png:-) \
-        "$e2e_work/phrase.png" null: 2>&1 | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
+    convert "$e2e_work/first.png" -crop 800x594+0+6 +repage "$e2e_work/shown.png"
+    rmse=$(compare -metric RMSE "$e2e_work/shown.png" "$e2e_work/phrase.png" null: 2>&1 \
+        | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
     if awk -v d="$rmse" 'BEGIN { exit !(d <= 0.02) }'; then
         alone=1
         break
