@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# hyperpages' pages 2, 4, 5 and 6 as a person sees them on 1024x768 at 96 dpi, each opened through
+# its button on the strip: page 4's masked picture, milestone and blinking underlines; page 5's
+# tall picture with highlight-coloured phrases piling up near rows 610 to 680; page 6's five
+# pictures with a stroke and two brackets; page 2's pictures on a window that wanders once it has
+# been opened.
+# e2e.sh <hyperpages> <pictures folder>
+source "$(dirname "$0")/../../support/e2e.sh"
+piece=$1 pictures=$2
+highlight=198,231,222
+silver=192,192,192
+
+# Opens a content page (1 to 6) by its button on the strip (12 x 12, in a column centred on the
+# strip), after a click between the buttons that hides any open page; clicks again when the strip
+# was not ready yet.
+open_page() { # open_page <n>
+    local try
+    for try in 1 2 3 4; do
+        xdotool mousemove 20 324 click 1
+        wait_until 3 eval '! page_shown' || fail "a page stays shown after a click on the strip"
+        xdotool mousemove 20 $((309 + 30 * ($1 - 1))) click 1
+        wait_until 3 page_shown && return 0
+    done
+    fail "page $1 did not open"
+}
+
+# "x y" of the visible page window (983 x 768) of the piece; nothing when none is shown.
+page_position() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$piece_pid" 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        if [ "$WIDTH" -eq 983 ] && [ "$HEIGHT" -eq 768 ]; then
+            echo "$X $Y"
+            return 0
+        fi
+    done
+    return 1
+}
+page_shown() { page_position >/dev/null; }
+
+# A screenshot and the page's position taken while the piece is stopped, so that a moving page
+# stands still between the two.
+still_shot() { # still_shot <file>: sets page_x, page_y
+    local position
+    kill -STOP "$piece_pid"
+    position=$(page_position)
+    screenshot "$1"
+    kill -CONT "$piece_pid"
+    [ -n "$position" ] || fail "no page is shown"
+    read -r page_x page_y <<<"$position"
+}
+
+# How many pixels of one colour a region of a picture holds.
+count_colour() { # count_colour <file> <WxH+X+Y> <r,g,b>
+    convert "$1" -crop "$2" +repage -depth 8 txt:- | awk -v want="($3)" '
+        { colour = $2; sub(/,255\)$/, ")", colour) } colour == want { n++ } END { print n + 0 }'
+}
+
+# A picture with its transparent colour (our pictures' magenta ground) shown as the black beneath.
+transparent_on_black() { # transparent_on_black <picture> <output>
+    convert "$1" -fill black -opaque '#ff00ff' "$2"
+}
+
+# True when the part of a picture placed at (x, y) that lies on the screen shows in the screenshot.
+shows_part() { # shows_part <screenshot> <x> <y> <picture>
+    local w h left top right bottom
+    read -r w h < <(identify -format '%w %h' "$4")
+    left=$(($2 < 0 ? 0 : $2)) top=$(($3 < 0 ? 0 : $3))
+    right=$(($2 + w > 1024 ? 1024 : $2 + w)) bottom=$(($3 + h > 768 ? 768 : $3 + h))
+    [ "$right" -gt "$left" ] && [ "$bottom" -gt "$top" ] || return 0
+    convert "$4" -crop "$((right - left))x$((bottom - top))+$((left - $2))+$((top - $3))" +repage \
+        "$e2e_work/part.png"
+    shows_picture "$1" "$((right - left))x$((bottom - top))+$left+$top" "$e2e_work/part.png" 0.02
+}
+
+start_piece "$piece"
+sleep 2
+
+# Page 4: the panel of the masked picture at 152, 230 on the page, so 193, 230 on the screen.
+open_page 4
+sleep 0.5
+still_shot "$e2e_work/page4.png"
+[ "$page_x $page_y" = "41 0" ] || fail "page 4 stands at $page_x, $page_y"
+shows_part "$e2e_work/page4.png" 201 236 "$pictures/Borne.bmp" || fail "page 4 does not show its milestone"
+# The picture itself shows only right of the milestone's panel and above the small black panel.
+convert "$pictures/Esac.bmp" -crop 167x207+226+0 +repage "$e2e_work/esac-open.png"
+shows_part "$e2e_work/page4.png" 405 230 "$e2e_work/esac-open.png" || fail "page 4 does not show the open part of its picture"
+[ "$(count_colour "$e2e_work/page4.png" 102x48+428+437 0,0,0)" -eq 4896 ] || fail "the small black panel does not mask the picture"
+[ "$(count_colour "$e2e_work/page4.png" 89x22+572+465 "$silver")" -ge 40 ] || fail "the words of page 4 are not shown"
+# The underlines change every 500 to 1499 ms.
+words=()
+for shot in 1 2 3 4 5; do
+    screenshot "$e2e_work/words.png"
+    words+=("$(convert "$e2e_work/words.png" -crop 89x22+572+465 +repage -depth 8 rgb:- | md5sum)")
+    sleep 0.7
+done
+[ "$(printf '%s\n' "${words[@]}" | sort -u | wc -l)" -ge 2 ] || fail "the words' underlines never changed in 3.5 s"
+
+# Page 5: the tall picture at 366 on the page, which slides right from start-up; the phrases in the
+# highlight colour to its left, at rows 610 to 680.
+open_page 5
+sleep 1.2
+still_shot "$e2e_work/page5.png"
+[ "$page_x" -gt 41 ] && [ "$page_x" -le 450 ] && [ "$page_y" -eq 0 ] || fail "page 5 stands at $page_x, $page_y"
+shows_part "$e2e_work/page5.png" $((page_x + 366)) 0 "$pictures/Oeuf.bmp" || fail "page 5 does not show its tall picture"
+phrases=$(count_colour "$e2e_work/page5.png" "193x90+$((page_x + 173))+600" "$highlight")
+[ "$phrases" -ge 100 ] || fail "only $phrases highlight pixels where page 5's phrases go"
+[ "$(count_colour "$e2e_work/page5.png" "193x590+$((page_x + 173))+0" "$highlight")" -eq 0 ] || fail "page 5 draws phrases above row 590"
+sleep 0.6
+x_before=$page_x
+still_shot "$e2e_work/page5.png"
+[ "$page_x" -gt "$x_before" ] || fail "page 5 did not slide right ($x_before, then $page_x)"
+
+# Page 6: five pictures from 250, 247 on the screen, 117 apart; a stroke under the second and
+# two brackets, above and below the row.
+open_page 6
+sleep 0.5
+still_shot "$e2e_work/page6.png"
+transparent_on_black "$pictures/Coquille.bmp" "$e2e_work/coquille.png"
+for k in 0 1 2 3 4; do
+    shows_part "$e2e_work/page6.png" $((250 + 117 * k)) 247 "$e2e_work/coquille.png" || fail "page 6 does not show picture $((k + 1))"
+done
+[ "$(count_colour "$e2e_work/page6.png" 1x52+420+336 "$highlight")" -eq 52 ] || fail "page 6 has no stroke under its second picture"
+[ "$(count_colour "$e2e_work/page6.png" 1024x1+0+229 "$highlight")" -ge 118 ] || fail "page 6 has no bracket above its pictures"
+[ "$(count_colour "$e2e_work/page6.png" 1024x1+0+353 "$highlight")" -ge 118 ] || fail "page 6 has no bracket below its pictures"
+[ "$(count_colour "$e2e_work/page6.png" 1024x89+0+247 "$highlight")" -eq 0 ] || fail "page 6 draws over its pictures"
+xdotool key Escape
+expect_exit 0
+
+# Page 2: its pictures where the wandering window has taken them. A step of 0 (one draw in 15)
+# keeps it still, so a run where it does not move is started again, a few times at most.
+transparent_on_black "$pictures/Pennoc.bmp" "$e2e_work/pennoc.png"
+convert "$pictures/Goutte.bmp" -transparent '#ff00ff' "$e2e_work/goutte.png"
+convert "$e2e_work/pennoc.png" -crop 536x448+0+0 +repage "$e2e_work/goutte.png" -geometry +64+385 \
+    -composite "$e2e_work/pennoc.png"
+convert "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" \
+    "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" +append "$e2e_work/pubis.png"
+moved=
+for attempt in 1 2 3 4; do
+    start_piece "$piece"
+    sleep 2
+    open_page 2
+    still_shot "$e2e_work/page2.png"
+    first="$page_x $page_y"
+    # Away from the pictures, so that none is touched and hidden.
+    xdotool mousemove 1023 767
+    shows_part "$e2e_work/page2.png" $((page_x + 182)) $((page_y + 137)) "$e2e_work/pubis.png" || fail "page 2 does not show its seven small pictures"
+    shows_part "$e2e_work/page2.png" $((page_x + 136)) $((page_y + 257)) "$e2e_work/pennoc.png" || fail "page 2 does not show its large pictures"
+    sleep 0.5
+    still_shot "$e2e_work/page2.png"
+    xdotool key Escape
+    expect_exit 0
+    if [ "$first" != "$page_x $page_y" ]; then
+        moved=yes
+        break
+    fi
+done
+[ -n "$moved" ] || fail "page 2 never moved after its activation"
+echo "hyperpages pages 2, 4, 5 and 6 end to end: ok"
