@@ -10,7 +10,9 @@ int main(int argc, char* argv[])
     if (!platform::prepareDisplay("Kallo0"))
         return 1;
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Pelmorn"));
+    // The application title: the X window class, not a suffix of every title (the error box is
+    // titled exactly).
+    QApplication::setApplicationName(QStringLiteral("Pelmorn"));
     kallo0::TForm1 Form1;
     kallo0::TForm2 Form2;
     Form2.showMaximized();

@@ -10,7 +10,6 @@ int main(int argc, char* argv[])
     if (!platform::prepareDisplay("Kallo1"))
         return 1;
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QString());
     kallo1::TForm1 Form1;
     kallo0::TForm2 Form2;
     Form2.showMaximized();

@@ -146,9 +146,10 @@ peak_of() { # peak_of <file.raw>
 # The text of a message box with the given title, as the box copies it (Ctrl+C); the box stays.
 dialog_text() { # dialog_text <title>
     local box
-    box=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+    box=$(xdotool search --onlyvisible --name "^$1$" | head -n 1)
     [ -n "$box" ] || return 1
-    xdotool windowactivate --sync "$box" key --window "$box" ctrl+c 2>/dev/null
+    xdotool windowactivate --sync "$box" 2>/dev/null
+    xdotool key ctrl+c
     sleep 0.3
     xclip -o -selection clipboard 2>/dev/null
 }
