@@ -85,9 +85,14 @@ GlyphSprites::Sprite& GlyphSprites::sprite(char glyph)
 
 const QImage& GlyphSprites::tinted(Sprite& sprite, QRgb colour)
 {
+    Sprite::Recent& recent = sprite.recent[(qRed(colour) ^ qGreen(colour) ^ qBlue(colour)) & 0xFF];
+    if (recent.image && recent.colour == colour)
+        return *recent.image;
     auto found = sprite.tinted.find(colour);
-    if (found != sprite.tinted.end())
-        return *found;
+    if (found != sprite.tinted.end()) {
+        recent = { colour, &found->second };
+        return found->second;
+    }
     const QImage& coverage = sprite.coverage;
     QImage copy(coverage.size(), QImage::Format_ARGB32_Premultiplied);
     const quint32 red = qRed(colour), green = qGreen(colour), blue = qBlue(colour);
@@ -99,7 +104,15 @@ const QImage& GlyphSprites::tinted(Sprite& sprite, QRgb colour)
             out[x] = qRgba(byteMul(red, a), byteMul(green, a), byteMul(blue, a), byteMul(255, a));
         }
     }
-    return *sprite.tinted.insert(colour, std::move(copy));
+    const QImage& made = sprite.tinted.emplace(colour, std::move(copy)).first->second;
+    recent = { colour, &made };
+    return made;
+}
+
+QRect GlyphSprites::bounds(char glyph)
+{
+    const Sprite& drawn = sprite(glyph);
+    return QRect(drawn.offset, drawn.coverage.size());
 }
 
 void GlyphSprites::draw(QPainter& painter, QPoint origin, char glyph, QRgb colour)

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QRect>
 #include <QRgb>
 
+#include <array>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace roundgrid {
@@ -29,14 +31,24 @@ public:
     // (origin.x, origin.y + ascent), with the painter's composition mode left at source-over.
     void draw(QPainter& painter, QPoint origin, char glyph, QRgb colour);
 
+    // The pixels a glyph can touch, relative to the top-left corner of its text cell.
+    QRect bounds(char glyph);
+
     // The font's glyphs rendered so far, for tests.
     int spriteCount() const { return static_cast<int>(m_sprites.size()); }
 
 private:
     struct Sprite {
-        QImage coverage;           // glyph coverage 0..255 in one byte per pixel
-        QPoint offset;             // coverage's top-left relative to the text cell's top-left
-        QHash<QRgb, QImage> tinted; // premultiplied copies, one per colour drawn
+        QImage coverage; // glyph coverage 0..255 in one byte per pixel
+        QPoint offset;   // coverage's top-left relative to the text cell's top-left
+        std::unordered_map<QRgb, QImage> tinted; // premultiplied copies, one per colour drawn
+        // The grid's colours are blues: a direct look-up by the components' exclusive or finds
+        // them without hashing.
+        struct Recent {
+            QRgb colour = 0;
+            const QImage* image = nullptr;
+        };
+        std::array<Recent, 256> recent {};
     };
 
     Sprite& sprite(char glyph);

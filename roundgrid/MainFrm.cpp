@@ -156,15 +156,21 @@ void drawGridText(QImage& buffer, const TRows& grid, const QFont& font, QSize ce
     }
 }
 
-void drawGridSprites(QImage& buffer, const TRows& grid, const QFont& font, GlyphSprites& sprites, QSize cell)
+void drawGridSprites(QImage& buffer, const TRows& grid, const QFont& font, GlyphSprites& sprites, QSize cell,
+    QRect visible)
 {
     QPainter painter(&buffer);
+    const bool clipped = visible.isValid() && visible != buffer.rect();
+    if (clipped)
+        painter.setClipRect(visible);
     sprites.setFont(font);
     GlyphExtent extent(font);
     for (std::size_t i = 0; i < grid.size(); ++i) {
         for (std::size_t j = 0; j < grid[i].size(); ++j) {
             const TCharCell& c = grid[i][j];
             const QPoint origin = glyphOrigin(static_cast<int>(i), static_cast<int>(j), cell, extent.of(c.Glyph));
+            if (clipped && !sprites.bounds(c.Glyph).translated(origin).intersects(visible))
+                continue;
             sprites.draw(painter, origin, c.Glyph, platform::fromTColor(c.Color).rgb());
         }
     }
@@ -367,20 +373,34 @@ void TMainForm::AdvanceGrid()
     advanceGrid(Grid, BrightChars, RowCount);
 }
 
-void TMainForm::DrawGrid(QWidget* Target, bool plainText)
+void TMainForm::DrawGrid(QWidget* Target, GlyphDrawing drawing)
 {
-    if (plainText)
-        drawGridText(Buffer, Grid, BufferFont, { CharWidth, CharHeight });
-    else
-        drawGridSprites(Buffer, Grid, BufferFont, Sprites, { CharWidth, CharHeight });
+    // The window's region is fixed and only its circle is ever seen, so only the cells that reach
+    // into the circle's box are drawn, and only that box is copied: what the circle shows is
+    // exactly what drawing every cell and copying the whole buffer would show.
+    const QRegion region = Target->mask();
+    const QRect shown = (region.isEmpty() ? Target->rect() : region.boundingRect()) & Buffer.rect();
+    const QSize cell(CharWidth, CharHeight);
+    switch (drawing) {
+    case GlyphDrawing::Shown:
+        if (!shown.isEmpty())
+            drawGridSprites(Buffer, Grid, BufferFont, Sprites, cell, shown);
+        break;
+    case GlyphDrawing::EverySprite:
+        drawGridSprites(Buffer, Grid, BufferFont, Sprites, cell);
+        break;
+    case GlyphDrawing::EveryText:
+        drawGridText(Buffer, Grid, BufferFont, cell);
+        break;
+    }
     // The one copy to the window: paint and flush right now, not at the next turn of the loop.
-    Target->repaint();
+    Target->repaint(drawing == GlyphDrawing::Shown ? shown : Target->rect());
 }
 
-void TMainForm::drawFrame(bool plainText)
+void TMainForm::drawFrame(GlyphDrawing drawing)
 {
     AdvanceGrid();
-    DrawGrid(this, plainText);
+    DrawGrid(this, drawing);
 }
 
 void TMainForm::AppIdle(QObject*, bool& Done)

@@ -65,8 +65,16 @@ QPoint glyphOrigin(int column, int row, QSize cell, QSize glyph);
 
 // Draws every cell, down each column and then column by column to the right, into an RGB32
 // picture: the plain way with drawText, and the fast way from sprites. Both give the same pixels.
+// The fast way can be limited to what a window shows: then only the cells whose glyphs reach into
+// `visible` are drawn, clipped to it, and the pixels inside it are still exactly those of drawing
+// every cell.
 void drawGridText(QImage& buffer, const TRows& grid, const QFont& font, QSize cell);
-void drawGridSprites(QImage& buffer, const TRows& grid, const QFont& font, GlyphSprites& sprites, QSize cell);
+void drawGridSprites(QImage& buffer, const TRows& grid, const QFont& font, GlyphSprites& sprites, QSize cell,
+    QRect visible = {});
+
+// How the benchmark has a frame drawn: as the window draws it (the cells its circle shows, from
+// sprites), or every cell from sprites, or every cell with drawText.
+enum class GlyphDrawing { Shown, EverySprite, EveryText };
 
 // The cursor's place at a whole-degree angle; the direction multiplies the angle.
 QPoint cursorPoint(int direction, int angle, int radius, QPoint centre);
@@ -91,7 +99,7 @@ public:
     // For the benchmark: a glyph size in points, and one frame without the pacing sleep, drawn
     // with the sprites or with drawText.
     void setGlyphPoints(int points);
-    void drawFrame(bool plainText = false);
+    void drawFrame(GlyphDrawing drawing = GlyphDrawing::Shown);
 
 signals:
     void closed();
@@ -117,7 +125,7 @@ private:
     void RandomizeBrightChars();
     void ClearBuffer();
     void AdvanceGrid();
-    void DrawGrid(QWidget* Target, bool plainText = false);
+    void DrawGrid(QWidget* Target, GlyphDrawing drawing = GlyphDrawing::Shown);
 
     QTimer* Timer1 = nullptr;
     QTimer* TimerCursor = nullptr;

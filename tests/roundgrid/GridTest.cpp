@@ -240,3 +240,33 @@ TEST(RoundGrid, SpritesAreKeptPerFont)
     }
     EXPECT_EQ(sprites.spriteCount(), 2);
 }
+
+// Drawing only the cells that reach into what the window shows changes nothing there.
+TEST(RoundGrid, DrawingWhatIsShownGivesTheSamePixelsThere)
+{
+    const QFont font = glyphFont(QStringLiteral("Arial"), 85);
+    const QSize cell(20, 24);
+    const QSize area(400, 300);
+    const QRect shown(150, 90, 97, 81);
+    TRows grid;
+    TBrightChars bright;
+    resetGrid(grid, bright, area.width() / cell.width(), area.height() / cell.height());
+    const int rows = static_cast<int>(grid[0].size());
+    platform::RandSeed(11);
+    for (std::int32_t& row : bright)
+        row = platform::Random(rows);
+
+    QImage every(area, QImage::Format_RGB32), clipped(area, QImage::Format_RGB32);
+    every.fill(Qt::black);
+    clipped.fill(Qt::black);
+    GlyphSprites sprites;
+    for (int frame = 0; frame < 3; ++frame) {
+        advanceGrid(grid, bright, rows);
+        drawGridSprites(every, grid, font, sprites, cell);
+        drawGridSprites(clipped, grid, font, sprites, cell, shown);
+        ASSERT_EQ(firstDifference(every.copy(shown), clipped.copy(shown)).toStdString(), "") << "frame " << frame;
+    }
+    // Outside, the buffer is left alone.
+    EXPECT_EQ(clipped.pixel(shown.left() - 1, shown.top()), qRgb(0, 0, 0));
+    EXPECT_EQ(clipped.pixel(shown.right() + 1, shown.bottom()), qRgb(0, 0, 0));
+}
