@@ -93,10 +93,13 @@ void TOscillo::FormCreate()
 
 void TOscillo::Error(const char* Message)
 {
+    // Only a box over the shown window hands the activation back to it when dismissed.
+    const bool shown = isVisible();
     ShowingError = true;
     sound::Error(this, Message);
     ShowingError = false;
-    SinceErrorBox.start();
+    if (shown)
+        SinceErrorBox.start();
 }
 
 void TOscillo::changeEvent(QEvent* event)
@@ -117,10 +120,14 @@ void TOscillo::FormActivate()
 {
     if (Closed || ShowingError)
         return;
-    // Each activation starts afresh; the streams of the one before are released rather than left
-    // playing unheard for the rest of the run.
+    // Each activation starts afresh. The silent looping stream of the one before would play
+    // unheard for the rest of the run: it is released now. Its audible stream may be playing a
+    // replay: that one is let finish and released then.
     BASS_StreamFree(ScopeStream);
-    BASS_StreamFree(SoundStream);
+    if (BASS_ChannelIsActive(SoundStream) == BASS_ACTIVE_PLAYING)
+        Finishing.push_back(SoundStream);
+    else
+        BASS_StreamFree(SoundStream);
     ScopeStream = 0;
     SoundStream = 0;
 
@@ -135,8 +142,19 @@ void TOscillo::FormActivate()
     BASS_ChannelSetAttributes(SoundStream, 2000 + platform::Random(3000), platform::Random(100), 0);
 }
 
+void TOscillo::releaseFinished()
+{
+    std::erase_if(Finishing, [](HSTREAM stream) {
+        if (BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING)
+            return false;
+        BASS_StreamFree(stream);
+        return true;
+    });
+}
+
 void TOscillo::TimerRenderTimer()
 {
+    releaseFinished();
     if (BASS_ChannelIsActive(ScopeStream) != BASS_ACTIVE_PLAYING || !sound::Oscilloscope)
         return;
     BASS_ChannelGetData(ScopeStream, Block.data(), 2048);
@@ -188,6 +206,7 @@ void TOscillo::FormClose()
     sound::closeSound({ ScopeStream, SoundStream });
     ScopeStream = 0;
     SoundStream = 0;
+    Finishing.clear(); // released with the output
     // The output is gone: nothing is drawn or replayed any more.
     TimerRender->stop();
     Timer1->stop();

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 namespace roundgrid {
 
 // The scope window's place: a square of side Screen.Height div 7 (the circle's radius), centred
@@ -46,7 +48,10 @@ private:
     QTimer* TimerRender = nullptr;
     QTimer* Timer1 = nullptr;
 
+    void releaseFinished();
+
     sound::SampleBlock Block {};
+    std::vector<HSTREAM> Finishing; // audible streams of earlier activations, still playing
     bool ShowingError = false;
     QElapsedTimer SinceErrorBox;
     bool Closed = false;
