@@ -423,6 +423,9 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void*)
         return fail<BOOL>(BASS_ERROR_ALREADY_INITIALISED, 0);
     if (freq != OutputRate || flags != 0 || device == 0 || device < -1)
         return fail<BOOL>(BASS_ERROR_ARGUMENT, 0);
+    // SDL would otherwise catch SIGINT and SIGTERM for an event queue nobody reads, and the
+    // program would no longer end on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail<BOOL>(BASS_ERROR_DEVICE, 0);
     const char* name = nullptr;

@@ -153,3 +153,18 @@ dialog_text() { # dialog_text <title>
     sleep 0.3
     xclip -o -selection clipboard 2>/dev/null
 }
+
+# Waits for a message box with the given title, checks its text and dismisses it with Return.
+expect_box() { # expect_box <title> <text> [seconds]
+    local seen=
+    wait_until "${3:-20}" xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || fail "no box titled \"$1\" (expected \"$2\")"
+    seen=$(dialog_text "$1")
+    [ "$seen" = "$2" ] || fail "the box \"$1\" reads \"$(printf '%s' "$seen" | od -c | head -5)\", expected \"$2\""
+    xdotool key Return
+    wait_until 10 eval '! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1' || fail "the box \"$1\" stayed open"
+}
+
+# The geometry of a window as "x y width height".
+window_geometry() { # window_geometry <window id>
+    xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
+}
