@@ -121,6 +121,14 @@ TEST(Page2Window, AllSevenPicturesShowTheSamePicture)
     EXPECT_EQ(page.Goutte->picture().size(), QSize(42, 50));
     EXPECT_EQ(page.Panel1->geometry(), QRect(182, 137, 336, 45));
     EXPECT_EQ(page.Panel2->geometry(), QRect(125, 246, 557, 470));
+    EXPECT_EQ(page.Panel1->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(page.Panel2->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(page.Pennoc->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(page.Goutte->cursor().shape(), Qt::CrossCursor);
+    EXPECT_TRUE(page.Pennoc->Transparent);
+    EXPECT_TRUE(page.Goutte->Transparent);
+    EXPECT_EQ(page.Timer2->interval(), 1000);
+    EXPECT_TRUE(page.Timer2->isActive());
 }
 
 namespace {

@@ -70,6 +70,14 @@ TEST(Page4Window, LayoutAtCreation)
     EXPECT_EQ(page.Label1->text(), QStringLiteral("oc"));
     EXPECT_EQ(page.Label2->text(), QStringLiteral("toc"));
     EXPECT_EQ(page.Label3->text(), QStringLiteral("toc"));
+    EXPECT_EQ(page.Label1->geometry(), QRect(0, 0, 21, 22));
+    EXPECT_EQ(page.Label2->geometry(), QRect(29, 0, 26, 22));
+    EXPECT_EQ(page.Label3->geometry(), QRect(63, 0, 26, 22));
+    for (QWidget* control : { static_cast<QWidget*>(page.Panel1), static_cast<QWidget*>(page.Label1),
+             static_cast<QWidget*>(page.Label2), static_cast<QWidget*>(page.Label3), static_cast<QWidget*>(page.Borne) })
+        EXPECT_EQ(control->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(page.Panel3->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(page.Panel4->cursor().shape(), Qt::CrossCursor);
     EXPECT_EQ(page.Timer1->interval(), 1000);
     EXPECT_TRUE(page.Timer1->isActive());
     // The panels lie above the picture.
