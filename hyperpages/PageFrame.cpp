@@ -116,7 +116,9 @@ TPageForm::TPageForm(int pageNumber)
     : m_pageNumber(pageNumber)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setWindowTitle(QStringLiteral(" "));
+    // Pages have no caption of their own on screen; their window names follow their classes.
+    setWindowTitle(pageNumber == CreditsPage ? QStringLiteral("FormCopyright")
+                                             : QStringLiteral("Form%1").arg(pageNumber));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::black);
     setPalette(colours);
@@ -136,6 +138,8 @@ TPageForm::~TPageForm()
 
 void TPageForm::FormActivate()
 {
+    if (!isActiveWindow())
+        m_opening = true;
     show();
     raise();
     activateWindow();
@@ -143,6 +147,7 @@ void TPageForm::FormActivate()
 
 void TPageForm::FormDeactivate()
 {
+    m_opening = false;
     hide();
 }
 
@@ -155,8 +160,12 @@ void TPageForm::FormKeyPress(int key)
 void TPageForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
+        // A hidden page takes no activation: the window system may still report one that it
+        // queued for the page before the page was hidden.
+        if (isActiveWindow() && isVisible()) {
+            m_opening = false;
             FormActivate();
+        }
         else if (isVisible())
             FormDeactivate();
     }
@@ -202,10 +211,10 @@ TPageForm* pageWindow(int number)
     return found == table.end() ? nullptr : found->second;
 }
 
-void hideAllPages()
+void hideAllPages(bool keepOpening)
 {
     for (auto& [number, page] : windowTable()) {
-        if (page->isVisible())
+        if (page->isVisible() && !(keepOpening && page->opening()))
             page->FormDeactivate();
     }
 }

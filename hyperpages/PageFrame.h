@@ -97,6 +97,9 @@ public:
     // Escape runs the closing sequence; other keys do nothing.
     void FormKeyPress(int key);
 
+    // Shown by FormActivate and waiting for the window system to make it the active window.
+    bool opening() const { return m_opening; }
+
     // What the page drew on its own surface since it was last shown afresh.
     QImage& Surface() { return m_surface; }
 
@@ -110,13 +113,17 @@ protected:
 private:
     int m_pageNumber;
     QImage m_surface;
+    bool m_opening = false; // shown by FormActivate, not yet the active window
 };
 
 // The page window with this number (1 to 7, or CreditsPage), or nullptr when it does not exist.
 TPageForm* pageWindow(int number);
 
 // Hides every visible page: they lose the activation when the strip or the backdrop takes it.
-void hideAllPages();
+// The strip's own activation passes keepOpening: a page that a handler has just opened and whose
+// activation the window system has not yet delivered stays, since the activation of the strip
+// that arrives then is older than the page's.
+void hideAllPages(bool keepOpening = false);
 
 // The closing sequence (credits, statistics, pages 6 to 1, strip; the program ends). The strip's
 // unit defines it.

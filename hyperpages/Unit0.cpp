@@ -274,7 +274,7 @@ void TForm0::stopTour()
 void TForm0::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        hideAllPages();
+        hideAllPages(true);
         FormActivate();
     }
     QWidget::changeEvent(event);

@@ -93,18 +93,21 @@ void TFormTestEcran::FormCreate()
 {
     const platform::ScreenInfo screen = platform::Screen();
     setGeometry(0, 0, screen.Width, screen.Height);
-    FormActivate();
+    // The verdict is taken before the window is first shown, so that a failing check window is
+    // mapped once, already framed: a window manager may lose a window that is unmapped and
+    // recreated with another frame at once.
     m_passed = TestEcran();
-    if (m_passed) {
-        m_createWindows();
-        return;
+    if (!m_passed) {
+        // A framed message window: a caption bar with a close box, not resizable.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint);
+        setWindowState(Qt::WindowMaximized);
     }
-    // A framed message window: a caption bar with a close box, not resizable.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-        | Qt::WindowCloseButtonHint);
-    setWindowState(Qt::WindowMaximized);
-    Panel1->show();
-    show();
+    FormActivate();
+    if (m_passed)
+        m_createWindows();
+    else
+        Panel1->show();
 }
 
 void TFormTestEcran::FormActivate()

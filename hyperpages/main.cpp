@@ -53,6 +53,9 @@ int main(int argc, char* argv[])
     if (FormTestEcran.passed()) {
         Form0->showMaximized();
         Form0->activateWindow();
+        // Page 1 loses the activation to the strip here, whatever order the window manager
+        // then gives the two windows the focus in.
+        hideAllPages();
     }
     return application.exec();
 }
