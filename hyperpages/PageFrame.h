@@ -16,8 +16,10 @@
 //     it), then the steps. It runs when the strip calls it and again when the window becomes the
 //     active window, so a showing through the strip runs it twice, as the old toolkit did.
 //   - A page hides itself when it loses the activation (`FormDeactivate`), and every visible page
-//     hides when the strip takes the activation. Escape on a page runs the closing sequence
-//     (closeEverything(), which the strip provides): nothing to do in the page.
+//     hides when the strip takes the activation (a press on the strip hides them before its
+//     handler runs). Escape on a page runs the closing sequence (closeEverything(), which the
+//     strip provides): nothing to do in the page. The window is named after its class ("Form3",
+//     "FormCopyright"), which is how the end-to-end tests find it.
 //   - Links are never followed from a page: only the strip's `NouveauLien` (Unit0.h,
 //     `Form0->NouveauLien()` after setting `Form0->Tag`) counts and opens pages.
 //   - Drawing "directly on the page's surface" (phrases, brackets, frames): paint on Surface()

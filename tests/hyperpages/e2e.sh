@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # hyperpages on the display it requires (1024 x 768, 96 dpi), read through its strip as a person
 # would: the cursor starts at (491, 384); the strip stands at the left with no page over the
-# backdrop; the third button shows page 3 right of the strip; a click on the strip hides it; the
-# tour later shows the statistics page, whose grid counts that link from page 1 to page 3; the
-# silver box shows the credits; Escape ends the program with status 0.
+# backdrop; the third button shows page 3 right of the strip; the black column brings it back and
+# a click between the buttons hides it for good; the tour later shows the statistics page, whose
+# grid counts that link from page 1 to page 3; the silver box shows the credits; Escape ends the
+# program with status 0.
 # e2e.sh <hyperpages> <pictures folder>
 source "$(dirname "$0")/../support/e2e.sh"
 piece=$1 pictures=$2
@@ -39,6 +40,11 @@ shows_picture "$e2e_work/page3.png" 318x150+356+337 "$e2e_work/glaviole.png" 0.0
     || fail "page 3's picture is not at 349, 247 right of the strip"
 [ "$(count_colour "$e2e_work/page3.png" 382x46+293+185 "$highlight")" -ge 10 ] \
     || fail "page 3's underlined x is not in the highlight colour"
+
+# A click on the strip's black column hides the page, which comes back since the strip's tag is 3.
+xdotool mousemove 20 600 click 1
+sleep 0.5
+wait_until 10 page_visible Form3 || fail "the black column did not bring page 3 back"
 
 # A click on the strip between the buttons hides the page; the black area then opens nothing.
 xdotool mousemove 20 320 click 1
