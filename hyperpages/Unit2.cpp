@@ -19,10 +19,10 @@ QPoint wanderStep(QPoint topLeft, int vitesse, int d, int e, int screenWidth, in
     return moved;
 }
 
-void PubisRow::touch(int k)
+void touchPubis(PubisFlags& masque, int k)
 {
     for (int i = 1; i <= 7; ++i)
-        PubisMasque[static_cast<std::size_t>(i - 1)] = i == k;
+        masque[static_cast<std::size_t>(i - 1)] = i == k;
 }
 
 namespace {
@@ -42,14 +42,20 @@ TForm2::TForm2()
 {
     Panel1 = makePanel(this, QRect(182, 137, 336, 45));
     Panel1->setCursor(Qt::BusyCursor);
-    const QImage pubis(QStringLiteral(":/hyperpages/Pubis1.bmp"));
+    // Only the first picture is stored; FormCreate gives the others their copies.
+    platform::Image** images[] = { &Pubis1, &Pubis2, &Pubis3, &Pubis4, &Pubis5, &Pubis6, &Pubis7 };
     for (int k = 1; k <= 7; ++k) {
-        // Only the first picture is stored; FormCreate gives the others their copies.
-        auto* image = pictureControl(Panel1, QRect(48 * (k - 1), 0, 48, 45), k == 1 ? pubis : QImage(), false);
-        image->setCursor(Qt::BusyCursor);
-        onMouseMove(image, [this, k](QPoint) { PubisMouseMove(k); });
-        PubisImages[static_cast<std::size_t>(k - 1)] = image;
+        const QImage picture = k == 1 ? QImage(QStringLiteral(":/hyperpages/Pubis1.bmp")) : QImage();
+        *images[k - 1] = pictureControl(Panel1, QRect(48 * (k - 1), 0, 48, 45), picture, false);
+        Pubis(k)->setCursor(Qt::BusyCursor);
     }
+    onMouseMove(Pubis1, [this](QPoint) { Pubis1MouseMove(); });
+    onMouseMove(Pubis2, [this](QPoint) { Pubis2MouseMove(); });
+    onMouseMove(Pubis3, [this](QPoint) { Pubis3MouseMove(); });
+    onMouseMove(Pubis4, [this](QPoint) { Pubis4MouseMove(); });
+    onMouseMove(Pubis5, [this](QPoint) { Pubis5MouseMove(); });
+    onMouseMove(Pubis6, [this](QPoint) { Pubis6MouseMove(); });
+    onMouseMove(Pubis7, [this](QPoint) { Pubis7MouseMove(); });
 
     Panel2 = makePanel(this, QRect(125, 246, 557, 470));
     // The image is one row shorter than its picture, so the picture's last row is cut off.
@@ -67,10 +73,16 @@ TForm2::TForm2()
     FormCreate();
 }
 
+platform::Image* TForm2::Pubis(int k) const
+{
+    const std::array<platform::Image*, 7> images { Pubis1, Pubis2, Pubis3, Pubis4, Pubis5, Pubis6, Pubis7 };
+    return images[static_cast<std::size_t>(k - 1)];
+}
+
 void TForm2::FormCreate()
 {
-    for (std::size_t k = 1; k < PubisImages.size(); ++k)
-        PubisImages[k]->setPicture(PubisImages[0]->picture());
+    for (int k = 2; k <= 7; ++k)
+        Pubis(k)->setPicture(Pubis1->picture());
 }
 
 void TForm2::FormActivate()
@@ -83,16 +95,16 @@ void TForm2::FormMouseMove()
 {
     setCursor(Qt::CrossCursor);
     for (int k = 1; k <= 7; ++k) {
-        if (Pubis.shown(k))
-            PubisImages[static_cast<std::size_t>(k - 1)]->show();
+        if (!PubisMasque[static_cast<std::size_t>(k - 1)])
+            Pubis(k)->show();
     }
 }
 
 void TForm2::PubisMouseMove(int k)
 {
-    PubisImages[static_cast<std::size_t>(k - 1)]->setCursor(Qt::BusyCursor);
-    Pubis.touch(k);
-    PubisImages[static_cast<std::size_t>(k - 1)]->hide();
+    Pubis(k)->setCursor(Qt::BusyCursor);
+    touchPubis(PubisMasque, k);
+    Pubis(k)->hide();
     FormMouseMove();
 }
 

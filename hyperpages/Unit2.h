@@ -14,17 +14,11 @@ namespace hyperpages {
 // stays within -screenWidth .. screenWidth and the new top within -windowHeight .. windowHeight.
 QPoint wanderStep(QPoint topLeft, int vitesse, int d, int e, int screenWidth, int windowHeight);
 
-// Which of the seven small pictures the mouse last touched. The touched one stays hidden until
+// One flag per small picture, set for the one the mouse touched last: that one stays hidden until
 // another one is touched; the others come back whenever the mouse moves over the page.
-class PubisRow {
-public:
-    // The mouse moves over picture k (1 to 7).
-    void touch(int k);
-    // Whether picture k (1 to 7) is shown.
-    bool shown(int k) const { return !PubisMasque[static_cast<std::size_t>(k - 1)]; }
-
-    std::array<bool, 7> PubisMasque {};
-};
+using PubisFlags = std::array<bool, 7>;
+// The mouse touches picture k (1 to 7): its flag alone is set.
+void touchPubis(PubisFlags& masque, int k);
 
 // Page 2: a row of seven small pictures above a large one; the whole window wanders.
 class TForm2 : public TPageForm {
@@ -34,14 +28,29 @@ public:
 
     void FormActivate() override;
     void FormMouseMove();
-    void PubisMouseMove(int k);
+    void Pubis1MouseMove() { PubisMouseMove(1); }
+    void Pubis2MouseMove() { PubisMouseMove(2); }
+    void Pubis3MouseMove() { PubisMouseMove(3); }
+    void Pubis4MouseMove() { PubisMouseMove(4); }
+    void Pubis5MouseMove() { PubisMouseMove(5); }
+    void Pubis6MouseMove() { PubisMouseMove(6); }
+    void Pubis7MouseMove() { PubisMouseMove(7); }
     void Timer2Timer();
 
+    // Image k of Pubis1 to Pubis7.
+    platform::Image* Pubis(int k) const;
+
     int Vitesse = 0;
-    PubisRow Pubis;
+    PubisFlags PubisMasque {};
 
     QWidget* Panel1 = nullptr;
-    std::array<platform::Image*, 7> PubisImages {};
+    platform::Image* Pubis1 = nullptr;
+    platform::Image* Pubis2 = nullptr;
+    platform::Image* Pubis3 = nullptr;
+    platform::Image* Pubis4 = nullptr;
+    platform::Image* Pubis5 = nullptr;
+    platform::Image* Pubis6 = nullptr;
+    platform::Image* Pubis7 = nullptr;
     QWidget* Panel2 = nullptr;
     platform::Image* Pennoc = nullptr;
     platform::Image* Goutte = nullptr;
@@ -49,6 +58,8 @@ public:
 
 private:
     void FormCreate();
+    // What the seven handlers share: picture k is the one under the mouse.
+    void PubisMouseMove(int k);
 };
 
 }

@@ -35,7 +35,9 @@ TForm6::TForm6()
 {
     Panel1 = makePanel(this, QRect(0, 0, 577, 89));
     onMouseMove(Panel1, [this](QPoint) { Panel1MouseMove(); });
+    // The images' own mouse-move handlers do nothing, so they have none here.
     const QImage picture(QStringLiteral(":/hyperpages/Coquille.bmp"));
+    platform::Image** images[] = { &Image1, &Image2, &Image3, &Image4, &Image5 };
     for (int k = 0; k < 5; ++k) {
         auto* image = new platform::Image(Panel1);
         image->AutoSize = true;
@@ -43,7 +45,7 @@ TForm6::TForm6()
         image->move(117 * k, 0);
         image->setPicture(picture);
         image->setCursor(Qt::PointingHandCursor);
-        Images[static_cast<std::size_t>(k)] = image;
+        *images[k] = image;
     }
     onMouseMove(this, [this](QPoint) { FormMouseMove(); });
     FormCreate();

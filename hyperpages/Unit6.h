@@ -5,7 +5,6 @@
 
 #include <QPoint>
 #include <QVector>
-#include <array>
 #include <utility>
 
 namespace hyperpages {
@@ -32,7 +31,11 @@ public:
     void Panel1MouseMove();
 
     QWidget* Panel1 = nullptr;
-    std::array<platform::Image*, 5> Images {};
+    platform::Image* Image1 = nullptr;
+    platform::Image* Image2 = nullptr;
+    platform::Image* Image3 = nullptr;
+    platform::Image* Image4 = nullptr;
+    platform::Image* Image5 = nullptr;
 
 private:
     void FormCreate();

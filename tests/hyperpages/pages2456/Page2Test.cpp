@@ -110,11 +110,12 @@ TEST(Page2Window, ActivationDrawsTheStep)
 TEST(Page2Window, AllSevenPicturesShowTheSamePicture)
 {
     TForm2 page;
-    const QImage first = page.PubisImages[0]->picture();
+    const QImage first = page.Pubis1->picture();
     ASSERT_EQ(first.size(), QSize(48, 45));
-    for (platform::Image* image : page.PubisImages) {
-        EXPECT_EQ(image->picture(), first);
-        EXPECT_EQ(image->cursor().shape(), Qt::BusyCursor);
+    for (int k = 1; k <= 7; ++k) {
+        EXPECT_EQ(page.Pubis(k)->picture(), first);
+        EXPECT_EQ(page.Pubis(k)->cursor().shape(), Qt::BusyCursor);
+        EXPECT_EQ(page.Pubis(k)->geometry(), QRect(48 * (k - 1), 0, 48, 45));
     }
     EXPECT_EQ(page.Pennoc->picture().size(), QSize(536, 449));
     EXPECT_EQ(page.Pennoc->size(), QSize(536, 448));
@@ -142,7 +143,7 @@ std::vector<int> hiddenPictures(const TForm2& page)
 {
     std::vector<int> hidden;
     for (int k = 1; k <= 7; ++k) {
-        if (page.PubisImages[static_cast<std::size_t>(k - 1)]->isHidden())
+        if (page.Pubis(k)->isHidden())
             hidden.push_back(k);
     }
     return hidden;
@@ -154,7 +155,7 @@ TEST(Page2Window, TouchedPictureStaysHiddenUntilAnotherIsTouched)
     TForm2 page;
     EXPECT_TRUE(hiddenPictures(page).empty());
 
-    mouseOver(page.PubisImages[2]);
+    mouseOver(page.Pubis3);
     EXPECT_EQ(hiddenPictures(page), std::vector<int> { 3 });
 
     // Over the gap it leaves, over the large picture and over the empty page: still hidden.
@@ -165,20 +166,18 @@ TEST(Page2Window, TouchedPictureStaysHiddenUntilAnotherIsTouched)
     EXPECT_EQ(hiddenPictures(page), std::vector<int> { 3 });
     EXPECT_EQ(page.cursor().shape(), Qt::CrossCursor);
 
-    mouseOver(page.PubisImages[4]);
+    mouseOver(page.Pubis5);
     EXPECT_EQ(hiddenPictures(page), std::vector<int> { 5 });
-    EXPECT_TRUE(page.Pubis.PubisMasque[4]);
-    EXPECT_FALSE(page.Pubis.PubisMasque[2]);
+    EXPECT_TRUE(page.PubisMasque[4]);
+    EXPECT_FALSE(page.PubisMasque[2]);
 }
 
 TEST(Page2Row, AtMostOneFlagIsSet)
 {
-    PubisRow row;
-    for (int k = 1; k <= 7; ++k)
-        EXPECT_TRUE(row.shown(k));
+    PubisFlags masque {};
     for (int touched : { 3, 5, 5, 1, 7 }) {
-        row.touch(touched);
+        touchPubis(masque, touched);
         for (int k = 1; k <= 7; ++k)
-            EXPECT_EQ(row.shown(k), k != touched) << "touched " << touched << ", picture " << k;
+            EXPECT_EQ(masque[static_cast<std::size_t>(k - 1)], k == touched) << "touched " << touched << ", picture " << k;
     }
 }

@@ -51,9 +51,12 @@ TEST(Page6Window, ActivationDrawsAStrokeAndOneBracketAboveAndOneBelow)
 {
     TForm6 page;
     EXPECT_EQ(page.Panel1->geometry(), QRect(209, 247, 577, 89));
+    const platform::Image* images[] = { page.Image1, page.Image2, page.Image3, page.Image4, page.Image5 };
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(page.Images[static_cast<std::size_t>(k)]->geometry(), QRect(117 * k, 0, 109, 89));
-        EXPECT_TRUE(page.Images[static_cast<std::size_t>(k)]->Transparent);
+        EXPECT_EQ(images[k]->geometry(), QRect(117 * k, 0, 109, 89));
+        EXPECT_TRUE(images[k]->Transparent);
+        EXPECT_EQ(images[k]->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(images[k]->picture(), page.Image1->picture());
     }
     page.show();
     QApplication::processEvents();
