@@ -4,9 +4,10 @@
 # tall picture with highlight-coloured phrases piling up near rows 610 to 680; page 6's five
 # pictures with a stroke and two brackets; page 2's pictures on a window that wanders once it has
 # been opened.
-# e2e.sh <hyperpages> <pictures folder>
+# The cursor's shape is read by its name in the cursor theme.
+# e2e.sh <hyperpages> <pictures folder> <cursor name reader>
 source "$(dirname "$0")/../../support/e2e.sh"
-piece=$1 pictures=$2
+piece=$1 pictures=$2 cursor_name=$3
 highlight=198,231,222
 silver=192,192,192
 
@@ -73,6 +74,23 @@ shows_part() { # shows_part <screenshot> <x> <y> <picture>
     shows_picture "$1" "$((right - left))x$((bottom - top))+$left+$top" "$e2e_work/part.png" 0.02
 }
 
+# The cursor over a place of the screen: cross, hand or busy.
+cursor_at() { # cursor_at <x> <y>
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+    case "$("$cursor_name")" in
+        cross | crosshair | tcross) echo cross ;;
+        pointer | pointing_hand | hand1 | hand2) echo hand ;;
+        progress | left_ptr_watch | half-busy) echo busy ;;
+        *) echo other ;;
+    esac
+}
+expect_cursor() { # expect_cursor <x> <y> <shape> <what>
+    local seen
+    seen=$(cursor_at "$1" "$2")
+    [ "$seen" = "$3" ] || fail "the cursor over $4 is $seen, expected $3"
+}
+
 start_piece "$piece"
 sleep 2
 
@@ -95,6 +113,15 @@ for shot in 1 2 3 4 5; do
     sleep 0.7
 done
 [ "$(printf '%s\n' "${words[@]}" | sort -u | wc -l)" -ge 2 ] || fail "the words' underlines never changed in 3.5 s"
+# The picture's band 336..352 x 6..183 (screen 515..531 x 236..413) shows the hand.
+expect_cursor 700 600 cross "page 4's empty area"
+expect_cursor 515 236 hand "the top-left corner of page 4's band"
+expect_cursor 531 413 hand "the bottom-right corner of page 4's band"
+expect_cursor 514 300 cross "page 4's picture left of the band"
+expect_cursor 532 300 cross "page 4's picture right of the band"
+expect_cursor 520 414 cross "page 4's picture below the band"
+expect_cursor 300 330 hand "page 4's milestone"
+expect_cursor 600 475 hand "page 4's words"
 
 # Page 5: the tall picture at 366 on the page, which slides right from start-up; the phrases in the
 # highlight colour to its left, at rows 610 to 680.
@@ -110,6 +137,8 @@ sleep 0.6
 x_before=$page_x
 still_shot "$e2e_work/page5.png"
 [ "$page_x" -gt "$x_before" ] || fail "page 5 did not slide right ($x_before, then $page_x)"
+expect_cursor $((page_x + 366 + 67)) 100 hand "page 5's tall picture"
+expect_cursor 1000 100 cross "page 5's empty area"
 
 # Page 6: five pictures from 250, 247 on the screen, 117 apart; a stroke under the second and
 # two brackets, above and below the row.
@@ -124,6 +153,9 @@ done
 [ "$(count_colour "$e2e_work/page6.png" 1024x1+0+229 "$highlight")" -ge 118 ] || fail "page 6 has no bracket above its pictures"
 [ "$(count_colour "$e2e_work/page6.png" 1024x1+0+353 "$highlight")" -ge 118 ] || fail "page 6 has no bracket below its pictures"
 [ "$(count_colour "$e2e_work/page6.png" 1024x89+0+247 "$highlight")" -eq 0 ] || fail "page 6 draws over its pictures"
+expect_cursor 304 291 hand "page 6's first picture"
+expect_cursor 363 291 cross "the gap between page 6's pictures"
+expect_cursor 900 600 cross "page 6's empty area"
 xdotool key Escape
 expect_exit 0
 
