@@ -4,7 +4,9 @@
 
 #include "platform/Random.h"
 
+#include <QCloseEvent>
 #include <QCursor>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -342,4 +344,71 @@ TEST_F(Strip, TourDrawsInItsOrderAndNeverCountsTheStatisticsPage)
     EXPECT_GT(longWaits, Ticks / 40);
     EXPECT_LT(longWaits, Ticks / 10);
     EXPECT_TRUE(strip->tourRunning());
+}
+
+TEST_F(Strip, PressesReachTheirHandlersWithAnyButtonAfterHidingTheOpenPage)
+{
+    page(5).FormActivate();
+    ASSERT_TRUE(page(5).isVisible());
+    resetCounts();
+    QTest::mousePress(strip->bouton(3), Qt::RightButton, {}, { 6, 6 });
+    EXPECT_FALSE(page(5).isVisible());
+    EXPECT_EQ(strip->Tag, 3);
+    EXPECT_EQ(activated(), std::vector<int> { 3 });
+    EXPECT_EQ(TableLiens[1][3], 1);
+
+    // Between the buttons: the page hides although nothing opens.
+    QTest::mousePress(strip->Panel4, Qt::LeftButton, {}, { 6, 20 });
+    EXPECT_FALSE(page(3).isVisible());
+    EXPECT_EQ(strip->Tag, 0);
+
+    QTest::mousePress(strip->bouton(7), Qt::MiddleButton, {}, { 6, 6 });
+    EXPECT_TRUE(strip->tourRunning());
+    QTest::mousePress(strip->BoutonActif2, Qt::LeftButton, {}, { 6, 6 });
+    EXPECT_TRUE(strip->tourRunning());
+    QTest::mousePress(strip->Panel2, Qt::LeftButton, {}, { 2, 2 });
+    EXPECT_FALSE(strip->tourRunning());
+    EXPECT_EQ(strip->Tag, CreditsPage);
+
+    resetCounts();
+    QTest::mousePress(strip->Panel1, Qt::LeftButton, {}, { 20, 600 });
+    EXPECT_EQ(activated(), std::vector<int> { CreditsPage });
+    resetCounts();
+    QTest::mousePress(strip.get(), Qt::LeftButton, {}, { 30, 600 });
+    EXPECT_EQ(activated(), std::vector<int> { CreditsPage });
+}
+
+namespace {
+// A page that notes the order in which the pages are closed.
+std::vector<int> closed;
+class ClosingPage : public TPageForm {
+public:
+    explicit ClosingPage(int number)
+        : TPageForm(number)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        closed.push_back(pageNumber());
+        TPageForm::closeEvent(event);
+    }
+};
+}
+
+TEST(ClosingSequence, ClosesCreditsStatisticsPagesSixToOneThenTheStrip)
+{
+    TForm0 strip;
+    std::vector<std::unique_ptr<ClosingPage>> pages;
+    for (int number : { 1, 2, 3, 4, 5, 6, 7, CreditsPage })
+        pages.push_back(std::make_unique<ClosingPage>(number));
+    strip.show();
+    pages[2]->FormActivate();
+    closed.clear();
+    QTest::keyClick(pages[2].get(), Qt::Key_Escape);
+    EXPECT_EQ(closed, (std::vector<int> { CreditsPage, 7, 6, 5, 4, 3, 2, 1 }));
+    for (auto& page : pages)
+        EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(strip.isVisible());
 }
