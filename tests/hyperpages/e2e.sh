@@ -19,7 +19,7 @@ count_colour() { # count_colour <file> <WxH+X+Y> <r,g,b>
 page_visible() { xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; }
 
 start_piece "$piece"
-[ "$(mouse_position)" = "491 384" ] || fail "the cursor is at $(mouse_position), not at 491 384"
+wait_until 5 eval '[ "$(mouse_position)" = "491 384" ]' || fail "the cursor is at $(mouse_position), not at 491 384"
 wait_until 10 eval '! page_visible Form1' || fail "page 1 is still shown once the strip is up"
 sleep 0.5
 
