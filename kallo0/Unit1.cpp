@@ -23,23 +23,42 @@ std::atomic<double> Frequency { 75.0 };
 std::atomic<double> Amplitude { 20000.0 };
 
 namespace {
+
 constexpr long double ExtendedPi = 3.141592653589793238462643383279502884L;
 constexpr double SampleRate = 44100.0;
+
+// sin(pi * phase) in extended precision. The whole half periods come off first, exactly (in
+// double), and only flip the sign: the argument left lies in 0..pi, where the processor's own
+// sine is exact to the extended format and many times faster than the library's general one.
+long double sinPi(double phase)
+{
+    const double whole = std::floor(phase);
+    const long double x = ExtendedPi * static_cast<long double>(phase - whole);
+    long double s;
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__("fsin" : "=t"(s) : "0"(x));
+#else
+    s = std::sin(x);
+#endif
+    return (static_cast<std::int64_t>(whole) & 1) != 0 ? -s : s;
+}
+
 }
 
 DWORD ToneStreamProc(HSTREAM, void* Buffer, DWORD Length, DWORD)
 {
     auto* bytes = static_cast<unsigned char*>(Buffer);
     const DWORD values = Length / 2;
+    double start = Phase.load(std::memory_order_relaxed);
+    double phase = start;
     for (DWORD k = 0; k < values; ++k) {
-        double phase = Phase.load(std::memory_order_relaxed);
-        const long double s = std::sin(ExtendedPi * static_cast<long double>(phase))
-            * static_cast<long double>(Amplitude.load(std::memory_order_relaxed));
+        const long double s = sinPi(phase) * static_cast<long double>(Amplitude.load(std::memory_order_relaxed));
         const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<long>(s) & 0xFFFF));
         std::memcpy(bytes + 2 * k, &value, 2);
-        // A reset from the user-interface thread in the meantime wins over this step.
-        Phase.compare_exchange_strong(phase, phase + Frequency.load(std::memory_order_relaxed) / SampleRate, std::memory_order_relaxed);
+        phase = phase + Frequency.load(std::memory_order_relaxed) / SampleRate;
     }
+    // A reset from the user-interface thread during this call wins over the call's advance.
+    Phase.compare_exchange_strong(start, phase, std::memory_order_relaxed);
     return Length;
 }
 

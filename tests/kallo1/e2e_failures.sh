@@ -2,9 +2,10 @@
 # Kallo1 with a sound file it cannot play (missing, empty, only a header, garbage) shows one
 # "Can't play stream" box, draws no trace and still moves and closes; without a sound server it
 # shows the start-up box, then the stream box.
-# e2e_failures.sh <Kallo1> <Data.mp3>
+# e2e_failures.sh <Kallo1> <Data.mp3> <case...>, cases: missing empty header-only garbage no-server
 source "$(dirname "$0")/../support/e2e.sh"
 kallo1=$1 data=$2
+shift 2
 play_box=$(printf "Can't play stream\r\n(Error code : 5)")
 
 run_case() { # run_case <name> <prepare the folder...>
@@ -42,9 +43,14 @@ empty() { : >"$1"; }
 header_only() { head -c 200 "$data" >"$1"; }
 garbage() { head -c 20000 /dev/urandom >"$1"; }
 
-run_case missing missing
-run_case empty empty
-run_case header-only header_only
-run_case garbage garbage
-PULSE_SERVER="unix:$e2e_work/no-sound-server" run_case no-server cp "$data"
-echo "Kallo1 failures: ok"
+for name in "$@"; do
+    case "$name" in
+        missing) run_case missing missing ;;
+        empty) run_case empty empty ;;
+        header-only) run_case header-only header_only ;;
+        garbage) run_case garbage garbage ;;
+        no-server) PULSE_SERVER="unix:$e2e_work/no-sound-server" run_case no-server cp "$data" ;;
+        *) fail "unknown case $name" ;;
+    esac
+done
+echo "Kallo1 failures ($*): ok"
