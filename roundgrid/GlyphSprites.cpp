@@ -34,9 +34,9 @@ void GlyphSprites::setFont(const QFont& font)
 
 GlyphSprites::Sprite& GlyphSprites::sprite(char glyph)
 {
-    std::pair<QString, char> key(m_fontKey, glyph);
-    if (m_last && m_lastKey == key)
+    if (m_last && m_lastGlyph == glyph)
         return *m_last;
+    std::pair<QString, char> key(m_fontKey, glyph);
     auto found = m_sprites.find(key);
     if (found == m_sprites.end()) {
         // Rendered with room on every side for overhangs and antialiasing, then cut to the pixels
@@ -78,7 +78,7 @@ GlyphSprites::Sprite& GlyphSprites::sprite(char glyph)
         }
         found = m_sprites.emplace(key, std::move(made)).first;
     }
-    m_lastKey = std::move(key);
+    m_lastGlyph = glyph;
     m_last = &found->second;
     return *m_last;
 }

@@ -57,8 +57,8 @@ private:
     QFont m_font;
     QString m_fontKey;
     std::map<std::pair<QString, char>, Sprite> m_sprites;
-    Sprite* m_last = nullptr;
-    std::pair<QString, char> m_lastKey;
+    Sprite* m_last = nullptr; // the sprite drawn last, until the font changes
+    char m_lastGlyph = 0;
 };
 
 // A font set up for glyphs that must come out the same from drawText and from the sprites: grey

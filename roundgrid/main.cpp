@@ -31,7 +31,9 @@ int main(int argc, char* argv[])
 
     roundgrid::TOscillo oscillo;
     roundgrid::Oscillo = &oscillo;
+    // Shown at once and activated, which opens and starts its streams.
     oscillo.show();
+    oscillo.activateWindow();
 
     mainForm.show();
     const int status = application.exec();
