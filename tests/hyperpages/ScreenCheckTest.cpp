@@ -106,3 +106,15 @@ TEST(ScreenCheckWindow, EveryActivationRecolours)
     form.FormActivate();
     EXPECT_EQ(textColour(form.Label5), Green);
 }
+
+TEST(ScreenCheckWindow, TheCursorStandsAt491_384WhetherTheCheckPassesOrFails)
+{
+    for (const DeviceCaps& measured : { caps(1024, 768, 24), caps(800, 600, 8, 120, 120) }) {
+        QCursor::setPos(3, 3);
+        TFormTestEcran form([&] { return measured; }, [] { });
+        EXPECT_EQ(QCursor::pos(), QPoint(491, 384));
+        QCursor::setPos(3, 3);
+        form.FormActivate();
+        EXPECT_EQ(QCursor::pos(), QPoint(491, 384));
+    }
+}
