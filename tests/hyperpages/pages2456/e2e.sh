@@ -39,6 +39,13 @@ page_position() {
 }
 page_shown() { page_position >/dev/null; }
 
+# Started, with the strip up over the backdrop and page 1 gone.
+start_hyperpages() {
+    start_piece "$piece"
+    wait_until 20 eval '[ "$(xdotool search --onlyvisible --pid "$piece_pid" | wc -l)" -ge 2 ] && ! page_shown' \
+        || fail "the strip did not come up alone"
+}
+
 # A screenshot and the page's position taken while the piece is stopped, so that a moving page
 # stands still between the two.
 still_shot() { # still_shot <file>: sets page_x, page_y
@@ -51,10 +58,11 @@ still_shot() { # still_shot <file>: sets page_x, page_y
     read -r page_x page_y <<<"$position"
 }
 
-# How many pixels of one colour a region of a picture holds.
+# How many pixels of one colour a region of a picture holds: that colour white, all else black,
+# and the mean brightness times the area.
 count_colour() { # count_colour <file> <WxH+X+Y> <r,g,b>
-    convert "$1" -crop "$2" +repage -depth 8 txt:- | awk -v want="($3)" '
-        { colour = $2; sub(/,255\)$/, ")", colour) } colour == want { n++ } END { print n + 0 }'
+    convert "$1" -crop "$2" +repage -alpha off -fill black +opaque "rgb($3)" -fill white -opaque "rgb($3)" \
+        -format '%[fx:int(mean * w * h + 0.5)]' info:
 }
 
 # A picture with its transparent colour (our pictures' magenta ground) shown as the black beneath.
@@ -91,8 +99,7 @@ expect_cursor() { # expect_cursor <x> <y> <shape> <what>
     [ "$seen" = "$3" ] || fail "the cursor over $4 is $seen, expected $3"
 }
 
-start_piece "$piece"
-sleep 2
+start_hyperpages
 
 # Page 4: the panel of the masked picture at 152, 230 on the page, so 193, 230 on the screen.
 open_page 4
@@ -105,14 +112,12 @@ convert "$pictures/Esac.bmp" -crop 167x207+226+0 +repage "$e2e_work/esac-open.pn
 shows_part "$e2e_work/page4.png" 405 230 "$e2e_work/esac-open.png" || fail "page 4 does not show the open part of its picture"
 [ "$(count_colour "$e2e_work/page4.png" 102x48+428+437 0,0,0)" -eq 4896 ] || fail "the small black panel does not mask the picture"
 [ "$(count_colour "$e2e_work/page4.png" 89x22+572+465 "$silver")" -ge 40 ] || fail "the words of page 4 are not shown"
-# The underlines change every 500 to 1499 ms.
-words=()
-for shot in 1 2 3 4 5; do
-    screenshot "$e2e_work/words.png"
-    words+=("$(convert "$e2e_work/words.png" -crop 89x22+572+465 +repage -depth 8 rgb:- | md5sum)")
-    sleep 0.7
-done
-[ "$(printf '%s\n' "${words[@]}" | sort -u | wc -l)" -ge 2 ] || fail "the words' underlines never changed in 3.5 s"
+# The underlines change every 500 to 1499 ms: the words look different within a few seconds.
+words_now() {
+    timeout 20 import -window root -crop 89x22+572+465 +repage -depth 8 rgb:- | md5sum
+}
+words=$(words_now)
+wait_until 5 eval '[ "$(words_now)" != "$words" ]' || fail "the words' underlines never changed in 5 s"
 # The picture's band 336..352 x 6..183 (screen 515..531 x 236..413) shows the hand.
 expect_cursor 700 600 cross "page 4's empty area"
 expect_cursor 515 236 hand "the top-left corner of page 4's band"
@@ -145,10 +150,13 @@ expect_cursor 1000 100 cross "page 5's empty area"
 open_page 6
 sleep 0.5
 still_shot "$e2e_work/page6.png"
+# The row as the panel shows it: five pictures, their transparent ground black, 117 apart.
 transparent_on_black "$pictures/Coquille.bmp" "$e2e_work/coquille.png"
-for k in 0 1 2 3 4; do
-    shows_part "$e2e_work/page6.png" $((250 + 117 * k)) 247 "$e2e_work/coquille.png" || fail "page 6 does not show picture $((k + 1))"
-done
+convert -size 577x89 xc:black \
+    "$e2e_work/coquille.png" -geometry +0+0 -composite "$e2e_work/coquille.png" -geometry +117+0 -composite \
+    "$e2e_work/coquille.png" -geometry +234+0 -composite "$e2e_work/coquille.png" -geometry +351+0 -composite \
+    "$e2e_work/coquille.png" -geometry +468+0 -composite "$e2e_work/row.png"
+shows_part "$e2e_work/page6.png" 250 247 "$e2e_work/row.png" || fail "page 6 does not show its five pictures"
 [ "$(count_colour "$e2e_work/page6.png" 1x52+420+336 "$highlight")" -eq 52 ] || fail "page 6 has no stroke under its second picture"
 [ "$(count_colour "$e2e_work/page6.png" 1024x1+0+229 "$highlight")" -ge 118 ] || fail "page 6 has no bracket above its pictures"
 [ "$(count_colour "$e2e_work/page6.png" 1024x1+0+353 "$highlight")" -ge 118 ] || fail "page 6 has no bracket below its pictures"
@@ -169,8 +177,7 @@ convert "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" "$p
     "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" +append "$e2e_work/pubis.png"
 moved=
 for attempt in 1 2 3 4; do
-    start_piece "$piece"
-    sleep 2
+    start_hyperpages
     open_page 2
     still_shot "$e2e_work/page2.png"
     first="$page_x $page_y"
