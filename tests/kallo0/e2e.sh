@@ -2,7 +2,8 @@
 # Kallo0 as a person hears and sees it, with a private sound server: a 75 Hz tone at about 20000
 # of 32768 before Timer2's first tick; the small window titled "Orvane - Kallo 0" in the middle of
 # the screen over the navy backdrop; the arrows move it; each click on the label starts one more
-# "Kallo 1.exe"; the close button ends the program.
+# "Kallo 1.exe"; four presses of the left arrow take it partly off the screen; the close button
+# ends the program.
 # e2e.sh <Kallo0>
 source "$(dirname "$0")/../support/e2e.sh"
 piece=$1
@@ -53,7 +54,17 @@ click_while_stopped $((x + 110)) $((426 + 3))
 wait_until 20 siblings_are 2 || fail "a second click did not start one more \"Kallo 1.exe\""
 mapfile -t siblings < <(our_siblings)
 piece_running || fail "Kallo0 ended after starting its sibling"
+# The siblings move by themselves after 2 s and could come over this window: end them now.
+stop_siblings
+wait_until 10 siblings_are 0 || fail "the siblings did not end"
+siblings=()
 
-click_while_stopped $((x + 231 + 12)) $((426 + 12))
+# Four presses of the left arrow: 516 pixels, partly off the screen, and the window stays.
+for left in 255 126 -3 -132; do
+    click_while_stopped $((left + 129 + 18)) $((426 + 40))
+    wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'X=$left'" || fail "the left arrow did not bring the window to $left"
+done
+piece_running || fail "Kallo0 ended off the screen"
+click_while_stopped $((-132 + 231 + 12)) $((426 + 12))
 expect_exit 0
 echo "Kallo0 end to end: ok"
