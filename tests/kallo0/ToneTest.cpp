@@ -1,7 +1,9 @@
 // The tone synthesiser's procedure and Timer2's steps; the label and the arrow moves.
+#include "kallo0/FormActivation.h"
 #include "kallo0/Moves.h"
 #include "kallo0/Unit1.h"
 
+#include <QWidget>
 #include <cmath>
 #include <deque>
 #include <random>
@@ -177,6 +179,25 @@ TEST(Launcher, LabelCountsAndArrowsStep)
     for (int i = 0; i < 4; ++i)
         p = arrowMove(Arrow::Left, p, size);
     EXPECT_EQ(p.x(), 384 - 516);
+}
+
+}
+
+namespace {
+
+TEST(Launcher, OnlyAChangeOfFormIsAnActivation)
+{
+    QWidget tone, backdrop, other;
+    // The first activation counts; coming back to the same form (from a box, from another
+    // program) does not; passing through the other form does.
+    const struct {
+        QWidget* form;
+        bool activated;
+    } steps[] = {
+        { &tone, true }, { &tone, false }, { &backdrop, true }, { &backdrop, false }, { &tone, true }, { &other, true }, { &tone, true },
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(kallo0::formActivated(step.form), step.activated);
 }
 
 }

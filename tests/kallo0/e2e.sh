@@ -15,7 +15,8 @@ start_recording "$e2e_work/tone.raw"
 start_piece "$piece"
 sleep 1.5
 stop_recording
-read -r frequency peak < <(measure_tone "$e2e_work/tone.raw" 0.25)
+# A short look: Timer2 may tick as early as 1 s after the start, and a slow start eats into it.
+read -r frequency peak < <(measure_tone "$e2e_work/tone.raw" 0.15)
 awk -v f="$frequency" 'BEGIN { exit !(f >= 74 && f <= 76) }' || fail "the tone is at $frequency Hz, expected 75"
 [ "$peak" -ge 19500 ] && [ "$peak" -le 20001 ] || fail "the tone peaks at $peak, expected about 20000"
 

@@ -250,6 +250,22 @@ TEST(Engine, DecodesOurMp3)
     EXPECT_GT(peakOf(mix, 0, 3 * 44100), 20000);
 }
 
+TEST(Engine, ATruncatedFilePlaysWhatItHoldsThenEnds)
+{
+    OfflineEngine engine;
+    ASSERT_TRUE(engine.initialised());
+    QFile mp3(SOURCE_FOLDER "/kallo1/data/Data.mp3");
+    ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
+    const QByteArray whole = mp3.readAll();
+    const QString path = engine.writeBytes("truncated.mp3", whole.left(whole.size() / 3));
+    const HSTREAM stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
+    const auto mix = engine.render(3 * 44100);
+    // A third of the file: about one second of its three.
+    EXPECT_NEAR(static_cast<double>(lastLoudFrame(mix, 300)), 44100.0, 0.15 * 44100);
+}
+
 TEST(Engine, EachFailureRecordsItsCode)
 {
     EXPECT_EQ(BASS_StreamCreate(44100, 0, constantProc, 0), 0u);
