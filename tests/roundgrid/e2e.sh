@@ -97,6 +97,23 @@ others=$(awk -v all=0 '{ all += $1 } END { print all }' "$e2e_work/title.txt")
 expect_pixel "$e2e_work/shot.png" 5 5 0,0,0
 expect_pixel "$e2e_work/shot.png" $((width - 5)) $((height - 5)) 0,0,0
 
+# A press inside the circle stops the size jumps: from then on the glyphs keep one size (large
+# ones cover most of the circle, small ones about a quarter of it).
+glyph_size() { # prints "large" or "small"
+    timeout 20 import -window root -crop "${inner}x${inner}+$((cx - inner / 2))+$((cy - inner / 2))" "$e2e_work/density.png" \
+        || fail "screenshot failed"
+    convert "$e2e_work/density.png" -channel B -separate -threshold 0 -format '%[fx:mean > 0.5 ? 1 : 0]' info: \
+        | sed 's/1/large/; s/0/small/'
+}
+click_while_stopped "$cx" "$cy"
+sleep 0.5
+sizes=()
+for look in $(seq 6); do
+    sizes+=("$(glyph_size)")
+    sleep 0.2
+done
+[ "$(printf '%s\n' "${sizes[@]}" | sort -u | wc -l)" -eq 1 ] || fail "the glyph size still jumps after a press: ${sizes[*]}"
+
 # The sound: the audible copy is replayed a second after the start, at a random volume.
 wait_for_sound "$e2e_work/first.raw"
 stop_recording
