@@ -77,8 +77,10 @@ done
 
 # The glyph of each text line of memo j, top to bottom, as rows of 0 and 1.
 memo_lines() { # memo_lines <j>
-    local left=$((41 + 10 + 51 * ($1 - 1) - 4))
-    convert "$e2e_work/statistics.png" -crop "49x200+${left}+575" +repage txt:- | awk -v want="$silver" '
+    # The counts are short and left-aligned: a band from 8 pixels before the memo's left to 30
+    # after it holds them however the memos have shivered, and nothing of the next memo.
+    local left=$((41 + 10 + 51 * ($1 - 1) - 8))
+    convert "$e2e_work/statistics.png" -crop "38x200+${left}+570" +repage txt:- | awk -v want="$silver" '
         NR > 1 { split($1, at, /[,:]/); colour = $2; gsub(/[()]/, "", colour)
                  if (colour == want) { lit[at[1] "," at[2]] = 1; row[at[2]] = 1 } }
         END {
@@ -86,8 +88,8 @@ memo_lines() { # memo_lines <j>
             while (y < 200) {
                 if (!(y in row)) { y++; continue }
                 top = y; while (y in row) y++; bottom = y - 1
-                minx = 49; maxx = -1
-                for (yy = top; yy <= bottom; yy++) for (x = 0; x < 49; x++)
+                minx = 38; maxx = -1
+                for (yy = top; yy <= bottom; yy++) for (x = 0; x < 38; x++)
                     if ((x "," yy) in lit) { if (x < minx) minx = x; if (x > maxx) maxx = x }
                 glyph = ""
                 for (yy = top; yy <= bottom; yy++) {
