@@ -11,13 +11,26 @@ siblings=()
 stop_siblings() { for pid in "${siblings[@]}"; do kill "$pid" 2>/dev/null; done; }
 trap 'stop_siblings; stop_recording; e2e_cleanup' EXIT
 
-start_recording "$e2e_work/tone.raw"
-start_piece "$piece"
-sleep 1.5
-stop_recording
-# A short look: Timer2 may tick as early as 1 s after the start, and a slow start eats into it.
-read -r frequency peak < <(measure_tone "$e2e_work/tone.raw" 0.15)
-awk -v f="$frequency" 'BEGIN { exit !(f >= 74 && f <= 76) }' || fail "the tone is at $frequency Hz, expected 75"
+# The tone keeps 75 Hz until Timer2's first tick, 1 to 11 s after the window's creation; a slow
+# start under the sanitizers can use up much of that. So the pitch is read from the first two
+# periods, and a run whose tick came before the sound is tried again.
+heard=
+for attempt in 1 2 3; do
+    start_recording "$e2e_work/tone.raw"
+    start_piece "$piece"
+    sleep 1.5
+    stop_recording
+    read -r frequency peak < <(measure_tone "$e2e_work/tone.raw" 0.05)
+    if awk -v f="$frequency" 'BEGIN { exit !(f >= 74 && f <= 76) }'; then
+        heard=1
+        break
+    fi
+    echo "attempt $attempt: the first periods are at $frequency Hz (Timer2 may have ticked first)" >&2
+    kill "$piece_pid"
+    wait "$piece_pid" 2>/dev/null
+    piece_pid=
+done
+[ -n "$heard" ] || fail "the tone is at $frequency Hz, expected 75"
 [ "$peak" -ge 19500 ] && [ "$peak" -le 20001 ] || fail "the tone peaks at $peak, expected about 20000"
 
 window=$(xdotool search --onlyvisible --name '^Orvane - Kallo 0$' | head -n 1)
