@@ -167,15 +167,45 @@ expect_cursor 900 600 cross "page 6's empty area"
 xdotool key Escape
 expect_exit 0
 
-# Page 2: its pictures where the wandering window has taken them. A step of 0 (one draw in 15)
-# keeps it still, so a run where it does not move is started again, a few times at most.
+# Page 2: its pictures where the wandering window has taken them, the small picture under the mouse
+# gone. A step of 0 (one draw in 15) keeps it still, and it may have taken the small pictures off
+# the screen, so such a run is started again, a few times at most.
 transparent_on_black "$pictures/Pennoc.bmp" "$e2e_work/pennoc.png"
 convert "$pictures/Goutte.bmp" -transparent '#ff00ff' "$e2e_work/goutte.png"
 convert "$e2e_work/pennoc.png" -crop 536x448+0+0 +repage "$e2e_work/goutte.png" -geometry +64+385 \
     -composite "$e2e_work/pennoc.png"
 convert "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" \
     "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" "$pictures/Pubis1.bmp" +append "$e2e_work/pubis.png"
-moved=
+# The row with picture 3, or 5, gone: the black panel in its place.
+convert "$e2e_work/pubis.png" -fill black -draw "rectangle 96,0 143,44" "$e2e_work/pubis-3.png"
+convert "$e2e_work/pubis.png" -fill black -draw "rectangle 192,0 239,44" "$e2e_work/pubis-5.png"
+# Small picture k (1 to 7) of page 2 at the page's last still position.
+pubis_x() { echo $((page_x + 182 + 48 * ($1 - 1))); }
+pubis_y() { echo $((page_y + 137)); }
+pubis_on_screen() { # pubis_on_screen <k>...
+    local k
+    for k in "$@"; do
+        [ "$(pubis_x "$k")" -ge 0 ] && [ "$(pubis_x "$k")" -le $((1024 - 48)) ] \
+            && [ "$(pubis_y)" -ge 0 ] && [ "$(pubis_y)" -le $((768 - 45)) ] || return 1
+    done
+}
+pubis_hidden() { # pubis_hidden <screenshot> <k>: only the black panel where it stands
+    [ "$(count_colour "$1" "48x45+$(pubis_x "$2")+$(pubis_y)" 0,0,0)" -eq 2160 ]
+}
+# Touches small picture k: the mouse moves onto it while the page stands still, then goes away to
+# a corner where no picture can be; the screenshot after it is taken still.
+touch_pubis() { # touch_pubis <k> <screenshot>
+    kill -STOP "$piece_pid"
+    read -r page_x page_y < <(page_position)
+    xdotool mousemove $(($(pubis_x "$1") + 24)) $(($(pubis_y) + 22))
+    kill -CONT "$piece_pid"
+    sleep 0.3
+    xdotool mousemove 1023 767
+    sleep 0.2
+    still_shot "$2"
+}
+
+moved= touched=
 for attempt in 1 2 3 4; do
     start_hyperpages
     open_page 2
@@ -187,12 +217,29 @@ for attempt in 1 2 3 4; do
     shows_part "$e2e_work/page2.png" $((page_x + 136)) $((page_y + 257)) "$e2e_work/pennoc.png" || fail "page 2 does not show its large pictures"
     sleep 0.5
     still_shot "$e2e_work/page2.png"
+    [ "$first" != "$page_x $page_y" ] && moved=yes
+
+    # The touched picture vanishes and stays away when the mouse leaves it; touching another one
+    # brings it back. Done on a run where the pictures are on the screen.
+    if [ -z "$touched" ] && pubis_on_screen 1 7; then
+        touch_pubis 3 "$e2e_work/touch3.png"
+        if pubis_on_screen 1 7; then
+            pubis_hidden "$e2e_work/touch3.png" 3 || fail "the touched third small picture of page 2 is shown"
+            shows_part "$e2e_work/touch3.png" "$(pubis_x 1)" "$(pubis_y)" "$e2e_work/pubis-3.png" \
+                || fail "other small pictures of page 2 vanished when the third was touched"
+            touch_pubis 5 "$e2e_work/touch5.png"
+            if pubis_on_screen 1 7; then
+                pubis_hidden "$e2e_work/touch5.png" 5 || fail "the touched fifth small picture of page 2 is shown"
+                shows_part "$e2e_work/touch5.png" "$(pubis_x 1)" "$(pubis_y)" "$e2e_work/pubis-5.png" \
+                    || fail "the third small picture of page 2 did not come back when the fifth was touched"
+                touched=yes
+            fi
+        fi
+    fi
     xdotool key Escape
     expect_exit 0
-    if [ "$first" != "$page_x $page_y" ]; then
-        moved=yes
-        break
-    fi
+    [ -n "$moved" ] && [ -n "$touched" ] && break
 done
 [ -n "$moved" ] || fail "page 2 never moved after its activation"
+[ -n "$touched" ] || fail "page 2's small pictures were never on the screen to be touched"
 echo "hyperpages pages 2, 4, 5 and 6 end to end: ok"
