@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,21 @@ int noteRefusal(Display*, XErrorEvent*)
 {
     requestRefused = true;
     return 0;
+}
+
+// The screen's present size. Xlib's own figures are those of the moment the connection opened.
+void presentScreenSize(Display* display, int& width, int& height)
+{
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int w = 0;
+    unsigned int h = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &w, &h, &border, &depth);
+    width = int(w);
+    height = int(h);
 }
 
 // One connection to the X server with the screen resources and the desktop's output.
@@ -88,12 +104,13 @@ public:
     {
         Display* display = m_display;
         const int screen = DefaultScreen(display);
-        const int presentWidth = DisplayWidth(display, screen);
-        const int presentHeight = DisplayHeight(display, screen);
         XSync(display, False);
         requestRefused = false;
         auto previousHandler = XSetErrorHandler(noteRefusal);
         XGrabServer(display);
+        int presentWidth = 0;
+        int presentHeight = 0;
+        presentScreenSize(display, presentWidth, presentHeight);
         if (screenWidth > presentWidth || screenHeight > presentHeight) {
             const int width = std::max(screenWidth, presentWidth);
             const int height = std::max(screenHeight, presentHeight);
@@ -107,8 +124,8 @@ public:
                    outputCount)
                 == RRSetConfigSuccess;
         XSync(display, False);
-        if (done && !requestRefused
-            && (screenWidth != DisplayWidth(display, screen) || screenHeight != DisplayHeight(display, screen))) {
+        presentScreenSize(display, presentWidth, presentHeight);
+        if (done && !requestRefused && (screenWidth != presentWidth || screenHeight != presentHeight)) {
             XRRSetScreenSize(display, m_root, screenWidth, screenHeight, screenWidthMm, screenHeightMm);
             XSync(display, False);
         }
@@ -245,8 +262,9 @@ bool switchTo(RandrSession& session, RRMode modeId)
         return false;
     Display* display = session.display();
     const int screen = DefaultScreen(display);
-    const int presentWidth = DisplayWidth(display, screen);
-    const int presentHeight = DisplayHeight(display, screen);
+    int presentWidth = 0;
+    int presentHeight = 0;
+    presentScreenSize(display, presentWidth, presentHeight);
     // The screen keeps its dots per inch.
     return session.applyCrtc(session.crtc(), modeId, crtc->x, crtc->y, crtc->rotation, crtc->outputs,
         crtc->noutput, screenWidth, screenHeight,
@@ -380,12 +398,6 @@ constexpr char StandDownWord = 'R';
         close(fd);
     fcntl(pipe, F_SETFD, 0);
 
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        _exit(0);
-    // A lost X server leaves nothing to restore.
-    XSetIOErrorHandler([](Display*) -> int { _exit(0); });
-
     bool standDown = false;
     for (;;) {
         char word = 0;
@@ -398,8 +410,17 @@ constexpr char StandDownWord = 'R';
         }
         break;
     }
-    if (!standDown)
-        restoreWith(display, saved);
+    if (standDown)
+        _exit(0);
+    // A connection of its own made now, so that it knows the screen as it is; a lost X server
+    // leaves nothing to restore.
+    XSetIOErrorHandler([](Display*) -> int { _exit(0); });
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        _exit(0);
+    // The server may still be busy with the program's end: a refused change is tried again.
+    for (int attempt = 0; attempt < 20 && !restoreWith(display, saved); ++attempt)
+        usleep(50000);
     XCloseDisplay(display);
     _exit(0);
 }
@@ -416,10 +437,26 @@ bool RestoreDisplayConfiguration(const DisplayConfiguration& saved)
     return restoreWith(nullptr, saved);
 }
 
+namespace {
+// The pipe of the armed guardian, closed first thing when the process exits without having
+// restored: other exit work (the toolkit's, after a lost X connection) may take long.
+int armedPipe = -1;
+
+void closeArmedPipe()
+{
+    if (armedPipe >= 0)
+        close(armedPipe);
+    armedPipe = -1;
+}
+}
+
 DisplayGuardian::~DisplayGuardian()
 {
-    if (m_pipe >= 0)
+    if (m_pipe >= 0) {
         close(m_pipe);
+        if (armedPipe == m_pipe)
+            armedPipe = -1;
+    }
 }
 
 bool DisplayGuardian::Start(const DisplayConfiguration& saved)
@@ -442,6 +479,10 @@ bool DisplayGuardian::Start(const DisplayConfiguration& saved)
     close(ends[0]);
     m_pipe = ends[1];
     m_pid = pid;
+    // Handlers registered last run first at exit.
+    armedPipe = m_pipe;
+    static const bool registered = std::atexit(closeArmedPipe) == 0;
+    (void)registered;
     return true;
 }
 
@@ -453,6 +494,8 @@ void DisplayGuardian::StandDown()
     while (write(m_pipe, &word, 1) < 0 && errno == EINTR) {
     }
     close(m_pipe);
+    if (armedPipe == m_pipe)
+        armedPipe = -1;
     m_pipe = -1;
     // Collect the guardian; it ends at once, but a stuck X server must not hold the program.
     for (int tries = 0; tries < 200; ++tries) {

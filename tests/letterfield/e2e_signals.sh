@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
-# The desktop is always given back: SIGTERM and SIGINT take the piece's normal way out (status 0),
-# and after SIGKILL its guardian restores the desktop; each time the screen is back at 1024x768
-# within 2 seconds and the guardian is gone.
-# e2e_signals.sh <letterfield>
+# The desktop is always given back: SIGTERM, SIGINT and SIGHUP take the piece's normal way out
+# (status 0); after SIGKILL, a crash (SIGSEGV) or the loss of its X connection (xkill) its guardian
+# restores the desktop. Each time the screen is back at 1024x768 within 2 seconds and the guardian
+# is gone.
+# e2e_signals.sh <letterfield> <TERM|INT|HUP|KILL|SEGV|XKILL>...
 source "$(dirname "$0")/e2e_support.sh"
 piece=$1
+shift
 
-for signal in TERM INT KILL; do
+for signal in "$@"; do
     screen_is 1024x768 || fail "the desktop is $(screen_size) before the SIG$signal run"
     start_piece "$piece"
     within_tenths 100 screen_is 800x600 || fail "the desktop did not become 800x600"
     sleep 1
     guardians=$(children_of "$piece_pid")
     [ -n "$guardians" ] || fail "no guardian runs beside the piece"
-    kill -"$signal" "$piece_pid"
+    if [ "$signal" = XKILL ]; then
+        xkill -id "$(xdotool search --onlyvisible --pid "$piece_pid" | head -n 1)" >/dev/null
+    else
+        kill -"$signal" "$piece_pid"
+    fi
     within_tenths 20 screen_is 1024x768 || fail "after SIG$signal the desktop is $(screen_size)"
-    if [ "$signal" = KILL ]; then
+    case "$signal" in
+    TERM | INT | HUP) expect_exit 0 5 ;;
+    *)
+        within_tenths 100 eval '! piece_running' || fail "the piece outlived SIG$signal"
         wait "$piece_pid" 2>/dev/null
         piece_pid=
-    else
-        expect_exit 0 5
-    fi
+        ;;
+    esac
     for guardian in $guardians; do
         within_tenths 20 eval "! kill -0 $guardian 2>/dev/null" || fail "the guardian outlived SIG$signal"
     done
