@@ -12,14 +12,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 #include <vector>
 
 namespace {
 
 struct Timing {
     double median = 0;
-    double mean = 0;
+    double best = 0; // what a frame costs when nothing else competes for the processor
 };
 
 template<typename Step>
@@ -34,11 +33,10 @@ Timing timeSteps(int steps, Step step)
         step();
         took.push_back(clock.nsecsElapsed() / 1e6);
     }
-    const int frames = steps;
-    Timing timing;
-    timing.mean = std::accumulate(took.begin(), took.end(), 0.0) / frames;
+        Timing timing;
     std::sort(took.begin(), took.end());
     timing.median = took[took.size() / 2];
+    timing.best = took.front();
     return timing;
 }
 
@@ -63,7 +61,7 @@ int main(int argc, char* argv[])
         window.width(), window.height(), screen.PixelsPerInchY);
     std::printf("A frame as the window draws it: the cells its circle shows, from sprites, and the copy of the\n"
                 "circle's box. For comparison every cell of the buffer, from sprites and with drawText, and the\n"
-                "copy of the whole window. Times in ms, median / mean.\n");
+                "copy of the whole window. Times in ms, median / best.\n");
     std::printf("%7s %17s %17s %19s %9s\n", "size", "frame as drawn", "every cell", "every cell with", "drawText /");
     std::printf("%7s %17s %17s %19s %9s\n", "", "", "from sprites", "drawText", "sprites");
     const struct {
@@ -77,8 +75,8 @@ int main(int argc, char* argv[])
         const Timing shown = timeSteps(300, [&] { window.drawFrame(GlyphDrawing::Shown); });
         const Timing every = timeSteps(100, [&] { window.drawFrame(GlyphDrawing::EverySprite); });
         const Timing text = timeSteps(size.points > 16 ? 10 : 50, [&] { window.drawFrame(GlyphDrawing::EveryText); });
-        std::printf("%4d pt %7.2f / %6.2f %7.2f / %6.2f %8.2f / %7.2f %8.1fx\n", size.points, shown.median, shown.mean,
-            every.median, every.mean, text.median, text.mean, text.median / every.median);
+        std::printf("%4d pt %7.2f / %6.2f %7.2f / %6.2f %8.2f / %7.2f %8.1fx\n", size.points, shown.median, shown.best,
+            every.median, every.best, text.median, text.best, text.median / every.median);
         std::printf("        target for the frame <= %.1f ms: %s\n", size.target, shown.median <= size.target ? "met" : "MISSED");
         met = met && shown.median <= size.target;
     }
