@@ -27,8 +27,12 @@ void PaintBox::BitBlt(const QImage& picture)
         m_surface = QImage(size(), QImage::Format_RGB32);
         m_surface.fill(colourOf(Color));
     }
-    if (m_surface.isNull() || picture.format() != QImage::Format_RGB32)
+    if (m_surface.isNull())
         return;
+    if (picture.format() != QImage::Format_RGB32) {
+        BitBlt(picture.convertToFormat(QImage::Format_RGB32));
+        return;
+    }
     const int rows = std::min(picture.height(), m_surface.height());
     const std::size_t rowBytes = static_cast<std::size_t>(std::min(picture.width(), m_surface.width())) * 4;
     for (int y = 0; y < rows; ++y)

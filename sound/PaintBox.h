@@ -26,7 +26,8 @@ public:
 
     TColor Color = clBtnFace;
 
-    // Copies a whole picture to the surface at (0, 0), clipped to the box.
+    // Copies a whole picture to the surface at (0, 0), clipped to the box. A 32-bit RGB picture
+    // (as the trace renderer draws) is copied without allocating.
     void BitBlt(const QImage& picture);
     // What the box shows, as last copied (null before the first copy).
     const QImage& surface() const { return m_surface; }

@@ -185,3 +185,25 @@ TEST(Oscilloscope, DefaultsAsConstructed)
 }
 
 }
+
+namespace {
+
+TEST(PaintBox, ShowsTheLastCopyOverItsOwnColour)
+{
+    sound::PaintBox box;
+    box.Color = sound::clSilver;
+    box.resize(20, 10);
+    QImage small(8, 4, QImage::Format_ARGB32);
+    small.fill(qRgb(1, 2, 3));
+    box.BitBlt(small);
+    ASSERT_EQ(box.surface().size(), QSize(20, 10));
+    EXPECT_EQ(box.surface().pixel(7, 3), qRgb(1, 2, 3));
+    EXPECT_EQ(box.surface().pixel(8, 3), qRgb(192, 192, 192));
+    EXPECT_EQ(box.surface().pixel(19, 9), qRgb(192, 192, 192));
+    QImage large(40, 40, QImage::Format_RGB32);
+    large.fill(qRgb(9, 9, 9));
+    box.BitBlt(large);
+    EXPECT_EQ(box.surface().pixel(19, 9), qRgb(9, 9, 9));
+}
+
+}
