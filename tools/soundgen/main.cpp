@@ -3,6 +3,8 @@
 // writes kallo1/data/Data.mp3 and roundgrid/data/Data.wav: the same three seconds of a low
 // organ chord with a gliding voice and bell strokes, 44100 Hz, 16-bit stereo. The pieces play it
 // slowed down many times and draw its waveform, so it is made of clear, distinct partials.
+// The WAV comes out byte for byte the same each time; the MP3 encoder's bytes vary from run to
+// run (the sound does not), so remake it only when the sound itself changes.
 #include <sndfile.h>
 
 #include <algorithm>
