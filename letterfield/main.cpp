@@ -14,7 +14,8 @@ int main(int argc, char* argv[])
     if (!platform::prepareDisplay("letterfield"))
         return 1;
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("letterfield"));
+    // The application's title, which titles the plain message boxes; window titles stay as set.
+    QApplication::setApplicationName(QStringLiteral("letterfield"));
     // Asked to end from outside, the piece gives the desktop back as Escape would.
     platform::OnTerminationSignals(letterfield::RestoreAndQuit);
 

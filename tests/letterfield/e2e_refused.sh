@@ -10,6 +10,8 @@ start_piece "$piece"
 within_tenths 150 xdotool search --onlyvisible --name '^Avertissement$' || fail "no warning box appeared"
 screen_is "$size" || fail "the desktop changed to $(screen_size) under the warning"
 box=$(xdotool search --onlyvisible --name '^Avertissement$' | head -n 1)
+xprop -id "$box" _NET_WM_NAME | grep -q '= "Avertissement"$' \
+    || fail "the warning box is titled $(xprop -id "$box" _NET_WM_NAME)"
 read -r box_x box_y box_w box_h < <(xdotool getwindowgeometry --shell "$box" \
     | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
 read -r width height < <(screen_size | tr x ' ')
