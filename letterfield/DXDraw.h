@@ -58,8 +58,6 @@ class TDirectDrawSurface {
 public:
     TDirectDrawSurface(int width, int height);
 
-    int Width() const { return m_image.width(); }
-    int Height() const { return m_image.height(); }
     TDirectDrawCanvas& Canvas() { return m_canvas; }
     // Draws a picture with its transparent pixels left out, clipped to the surface.
     void Draw(int x, int y, const QImage& picture);
@@ -108,8 +106,6 @@ public:
 
     // Draws a pattern of the picture (the whole picture: one pattern) at (x, y).
     void Draw(TDirectDrawSurface& destination, int x, int y, int patternIndex) const;
-    int Width() const { return m_picture.width(); }
-    int Height() const { return m_picture.height(); }
 
 private:
     QImage m_picture;

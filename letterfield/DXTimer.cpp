@@ -25,15 +25,9 @@ void TDXTimer::SetInterval(int milliseconds)
         schedule();
 }
 
-void TDXTimer::SetEnabled(bool enabled)
-{
-    m_enabled = enabled;
-    schedule();
-}
-
 void TDXTimer::schedule()
 {
-    if (!m_enabled || QGuiApplication::applicationState() != Qt::ApplicationActive) {
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
         m_timer.stop();
         return;
     }

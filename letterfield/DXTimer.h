@@ -18,8 +18,6 @@ public:
 
     int Interval() const { return m_interval; }
     void SetInterval(int milliseconds);
-    bool Enabled() const { return m_enabled; }
-    void SetEnabled(bool enabled);
 
     int Tag = 0;
     std::function<void(int LagCount)> OnTimer;
@@ -29,7 +27,6 @@ private:
     void fire();
 
     int m_interval = 1;
-    bool m_enabled = true;
     QTimer m_timer;
     QElapsedTimer m_sincePrevious;
 };

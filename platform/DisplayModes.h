@@ -73,8 +73,6 @@ public:
     bool Start(const DisplayConfiguration& saved);
     // The program has restored the desktop itself: the guardian ends without touching it.
     void StandDown();
-    bool Armed() const { return m_pipe >= 0; }
-    pid_t Pid() const { return m_pid; }
 
 private:
     int m_pipe = -1;
