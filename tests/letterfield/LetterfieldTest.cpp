@@ -616,3 +616,20 @@ TEST_F(FenetreFixture, TheBottomStripStaysHiddenUnderTheTextPanel)
     EXPECT_FALSE(fenetre->Timer1->isActive());
     EXPECT_FALSE(fenetre->Panel1->isVisible());
 }
+
+TEST(DrawingArea, IsDrawableOnlyOnceItsSurfaceExists)
+{
+    TDXDraw area;
+    EXPECT_FALSE(area.CanDraw());
+    area.SurfaceWidth = 0;
+    area.SurfaceHeight = 0;
+    EXPECT_THROW(area.Initialize(), EDirectDrawError);
+    EXPECT_FALSE(area.CanDraw());
+    area.SurfaceWidth = 800;
+    area.SurfaceHeight = 600;
+    area.Initialize();
+    ASSERT_TRUE(area.CanDraw());
+    EXPECT_EQ(area.Surface().Image().size(), QSize(800, 600));
+    EXPECT_EQ(area.Surface().Image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(area.Surface().Image().pixel(799, 599), qRgb(0, 0, 0));
+}
