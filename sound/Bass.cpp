@@ -112,6 +112,7 @@ struct Stream {
     bool resamplerInUse = false;
     long pullLimit = PullFrames;
     std::vector<float> pullBuffer;
+    double silentCarry = 0.0; // the fraction of a source frame a silent stream owes
 
     Stream(bool file, std::size_t ringFrames, std::size_t reserve)
         : isFile(file)
@@ -302,6 +303,26 @@ bool renderStream(Stream& stream, float* out, long frames)
 {
     const int rate = stream.rate.load(std::memory_order_relaxed);
     long done = 0;
+    if (stream.volume.load(std::memory_order_relaxed) == 0) {
+        // Nothing of it is heard: only its play position moves on, at its rate, for the data
+        // read back from it. The converter starts afresh when it is heard again.
+        stream.resamplerInUse = false;
+        std::fill(out, out + 2 * frames, 0.0f);
+        const double owed = stream.silentCarry + static_cast<double>(frames) * rate / OutputRate;
+        long count = static_cast<long>(owed);
+        stream.silentCarry = owed - static_cast<double>(count);
+        while (count > 0) {
+            const long got = takeFrames(stream, stream.pullBuffer.data(), std::min(count, PullFrames));
+            if (got == 0)
+                return false;
+            if (got < 0) {
+                underrunFrames.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_relaxed);
+                return true;
+            }
+            count -= got;
+        }
+        return true;
+    }
     if (rate == OutputRate) {
         stream.resamplerInUse = false;
         while (done < frames) {

@@ -15,22 +15,25 @@ window=$(xdotool search --onlyvisible --name '^Orvane$' | head -n 1)
 read -r x y w h < <(window_geometry "$window")
 [ "$x $y $w $h" = "384 343 256 81" ] || fail "the window is at $x $y ($w x $h), expected 384 343 (256 x 81)"
 
-# The paint box is the window's lower right part, 181 x 56 at (75, 25).
-trace_pixels() { # trace_pixels <screenshot> <x> <y>: black pixels in the paint box
-    convert "$1" -crop "181x56+$(($2 + 75))+$(($3 + 25))" +repage -format %c histogram:info:- \
-        | awk '/#000000/ { n += $1 } END { print n + 0 }'
-}
-sleep 0.5
-screenshot "$e2e_work/a.png"
-sleep 0.7
-screenshot "$e2e_work/b.png"
-read -r x y w h < <(window_geometry "$window")
-a=$(trace_pixels "$e2e_work/a.png" "$x" "$y")
-[ "$a" -ge 10 ] || fail "no trace in the paint box ($a black pixels)"
-convert "$e2e_work/a.png" -crop "181x56+$((x + 75))+$((y + 25))" +repage "$e2e_work/a-box.png"
-convert "$e2e_work/b.png" -crop "181x56+$((x + 75))+$((y + 25))" +repage "$e2e_work/b-box.png"
-changed=$(compare -metric AE "$e2e_work/a-box.png" "$e2e_work/b-box.png" null: 2>&1)
-[ "${changed%% *}" -gt 0 ] || fail "the trace does not move"
+# The paint box is the window's lower right part, 181 x 56 at (75, 25). Its zero line lies near
+# the bottom, so a stretch of the sound can fall below the edge: look several times. The piece is
+# held still for each look, so that its first automatic move cannot come in between.
+looks=()
+most=0
+for look in 1 2 3 4 5 6; do
+    sleep 0.25
+    kill -STOP "$piece_pid"
+    read -r x y w h < <(window_geometry "$window")
+    screenshot "$e2e_work/look.png"
+    kill -CONT "$piece_pid"
+    convert "$e2e_work/look.png" -crop "181x56+$((x + 75))+$((y + 25))" +repage "$e2e_work/box$look.png"
+    black=$(convert "$e2e_work/box$look.png" -format %c histogram:info:- | awk '/#000000/ { n += $1 } END { print n + 0 }')
+    [ "$black" -gt "$most" ] && most=$black
+    looks+=("$(convert "$e2e_work/box$look.png" rgb:- | md5sum)")
+done
+[ "$most" -ge 10 ] || fail "no trace in the paint box (at most $most black pixels)"
+distinct=$(printf '%s\n' "${looks[@]}" | sort -u | wc -l)
+[ "$distinct" -ge 3 ] || fail "the trace does not move ($distinct different pictures in 6 looks)"
 
 sleep 1.5
 stop_recording

@@ -6,6 +6,7 @@
 #include "sound/EngineStats.h"
 
 #include <QFile>
+#include <cmath>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -130,26 +131,37 @@ TEST(Engine, VolumeZeroIsSilentWhileTheDataStillReadsTheSamples)
 
 TEST(Engine, DataReadTracksThePlayPositionWithoutConsumingIt)
 {
-    OfflineEngine engine;
-    ASSERT_TRUE(engine.initialised());
-    counted = 0;
-    const HSTREAM stream = BASS_StreamCreate(44100, 0, countingProc, 0);
-    ASSERT_NE(stream, 0u);
-    ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
-    const std::uint64_t start = sound::engineStats().mixedFrames;
-    BASS_Start();
-    while (sound::engineStats().mixedFrames - start < 20000)
-        QThread::msleep(1);
-    BASS_Stop();
-    std::array<std::uint32_t, 512> first {}, second {};
-    ASSERT_EQ(BASS_ChannelGetData(stream, first.data(), 2048), 2048u);
-    ASSERT_EQ(BASS_ChannelGetData(stream, second.data(), 2048), 2048u);
-    EXPECT_EQ(first, second);
-    const auto position = static_cast<std::int16_t>(first[0] & 0xFFFF);
-    EXPECT_GE(position, 10000) << "the data does not follow the play position";
-    for (std::size_t i = 1; i < 512; ++i) {
-        ASSERT_EQ(static_cast<std::int16_t>(first[i] & 0xFFFF), static_cast<std::int16_t>((position + static_cast<int>(i)) % 32768));
-        ASSERT_EQ(static_cast<std::int16_t>(first[i] >> 16), -static_cast<std::int16_t>(first[i] & 0xFFFF));
+    // Heard or silent, converted or not, the position moves on at the stream's own rate.
+    struct Case {
+        int rate, volume;
+    };
+    for (const Case c : { Case { 44100, 100 }, Case { 22050, 100 }, Case { 22050, 0 }, Case { 11025, 0 } }) {
+        OfflineEngine engine;
+        ASSERT_TRUE(engine.initialised());
+        counted = 0;
+        const HSTREAM stream = BASS_StreamCreate(44100, 0, countingProc, 0);
+        ASSERT_NE(stream, 0u);
+        BASS_ChannelSetAttributes(stream, c.rate, c.volume, 0);
+        ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
+        const std::uint64_t start = sound::engineStats().mixedFrames;
+        BASS_Start();
+        while (sound::engineStats().mixedFrames - start < 40000)
+            QThread::msleep(1);
+        BASS_Stop();
+        const double mixed = static_cast<double>(sound::engineStats().mixedFrames - start);
+        std::array<std::uint32_t, 512> first {}, second {};
+        ASSERT_EQ(BASS_ChannelGetData(stream, first.data(), 2048), 2048u);
+        ASSERT_EQ(BASS_ChannelGetData(stream, second.data(), 2048), 2048u);
+        EXPECT_EQ(first, second);
+        const auto position = static_cast<std::int16_t>(first[0] & 0xFFFF);
+        // The frames count modulo 32768.
+        const double expected = std::fmod(mixed * c.rate / 44100, 32768.0);
+        const double apart = std::remainder(position - expected, 32768.0);
+        EXPECT_NEAR(apart, 0.0, 2048) << "rate " << c.rate << ", volume " << c.volume << ": at " << position << ", expected " << expected;
+        for (std::size_t i = 1; i < 512; ++i) {
+            ASSERT_EQ(static_cast<std::int16_t>(first[i] & 0xFFFF), static_cast<std::int16_t>((position + static_cast<int>(i)) % 32768));
+            ASSERT_EQ(static_cast<std::int16_t>(first[i] >> 16), -static_cast<std::int16_t>(first[i] & 0xFFFF));
+        }
     }
 }
 
