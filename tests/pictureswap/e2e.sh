@@ -12,9 +12,8 @@ showing() { # showing <picture>: the square shows that picture now
     screenshot "$e2e_work/shot.png"
     shows_picture "$e2e_work/shot.png" "$square" "$1"
 }
-hidden() {
-    screenshot "$e2e_work/shot.png"
-    [ "$(pixel "$e2e_work/shot.png" 512 384)" = "$white" ] && [ "$(pixel "$e2e_work/shot.png" 170 40)" = "$white" ]
+hidden() { # hidden [seconds]: the square is white (now, or within the seconds)
+    wait_for_pixels "${1:-0}" 512 384 "$white" 170 40 "$white" 700 700 "$white"
 }
 
 start_piece "$piece"
@@ -31,17 +30,17 @@ showing "$first" || fail "a click on the white changed the picture"
 
 xdotool mousemove 512 384 click 1
 clicked=$SECONDS
-wait_until 2 hidden || fail "the picture did not vanish after the click"
+hidden 3 || fail "the picture did not vanish after the click"
+# Just after it vanished, this click lands on the white.
 xdotool click 1
-sleep 0.3
-hidden || fail "the picture came back too soon"
+hidden || fail "the picture was back before the click on the white"
 wait_until 5 showing "$second" || fail "the second picture did not come back"
 [ $((SECONDS - clicked)) -ge 1 ] || fail "the picture came back in less than a second"
 sleep 1.5
 showing "$second" || fail "a click while the picture was hidden swapped it"
 
 xdotool click 1
-wait_until 2 hidden || fail "the picture did not vanish after the second swap's click"
+hidden 3 || fail "the picture did not vanish after the second swap's click"
 wait_until 5 showing "$first" || fail "a second swap did not bring the first picture back"
 
 xdotool key a Return

@@ -168,3 +168,14 @@ expect_box() { # expect_box <title> <text> [seconds]
 window_geometry() { # window_geometry <window id>
     xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
 }
+
+# The colour of one pixel of the screen now, as "r,g,b".
+screen_pixel() { # screen_pixel <x> <y>
+    "$XPIXEL" "$1" "$2"
+}
+
+# Waits until every listed pixel of the screen has its colour; polls fast enough to catch a state
+# that lasts only a moment. A wait of 0 looks once.
+wait_for_pixels() { # wait_for_pixels <seconds> <x> <y> <r,g,b> [<x> <y> <r,g,b> ...]
+    "$XPIXEL" --wait "$@"
+}
