@@ -5,26 +5,26 @@
 
 namespace letterfield {
 
-TDirectDrawCanvas::TDirectDrawCanvas(QImage& surface)
+SurfaceCanvas::SurfaceCanvas(QImage& surface)
     : m_surface(surface)
 {
 }
 
-TDirectDrawCanvas::~TDirectDrawCanvas() = default;
+SurfaceCanvas::~SurfaceCanvas() = default;
 
-QPainter& TDirectDrawCanvas::painter()
+QPainter& SurfaceCanvas::painter()
 {
     if (!m_painter)
         m_painter = std::make_unique<QPainter>(&m_surface);
     return *m_painter;
 }
 
-void TDirectDrawCanvas::MoveTo(int x, int y)
+void SurfaceCanvas::MoveTo(int x, int y)
 {
     m_pen = QPoint(x, y);
 }
 
-void TDirectDrawCanvas::LineTo(int x, int y)
+void SurfaceCanvas::LineTo(int x, int y)
 {
     QPainter& p = painter();
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -33,7 +33,7 @@ void TDirectDrawCanvas::LineTo(int x, int y)
     m_pen = QPoint(x, y);
 }
 
-void TDirectDrawCanvas::CopyRect(const QRect& destination, const QImage& source, const QRect& sourceRect)
+void SurfaceCanvas::CopyRect(const QRect& destination, const QImage& source, const QRect& sourceRect)
 {
     // An empty rectangle copies nothing (Qt would read it as "the whole picture").
     if (destination.isEmpty() || sourceRect.isEmpty() || source.isNull())
@@ -44,27 +44,27 @@ void TDirectDrawCanvas::CopyRect(const QRect& destination, const QImage& source,
     p.drawImage(destination, source, sourceRect);
 }
 
-void TDirectDrawCanvas::Draw(int x, int y, const QImage& picture)
+void SurfaceCanvas::Draw(int x, int y, const QImage& picture)
 {
     QPainter& p = painter();
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.drawImage(x, y, picture);
 }
 
-void TDirectDrawCanvas::Release()
+void SurfaceCanvas::Release()
 {
     m_painter.reset();
 }
 
-TDirectDrawSurface::TDirectDrawSurface(int width, int height)
+BackSurface::BackSurface(int width, int height)
     : m_image(width, height, QImage::Format_RGB32)
 {
     if (m_image.isNull())
-        throw EDirectDrawError("the back surface could not be made");
+        throw SurfaceError("the back surface could not be made");
     m_image.fill(QColor(Qt::black));
 }
 
-void TDirectDrawSurface::Draw(int x, int y, const QImage& picture)
+void BackSurface::Draw(int x, int y, const QImage& picture)
 {
     m_canvas.Draw(x, y, picture);
 }
@@ -77,7 +77,7 @@ TDXDraw::TDXDraw(QWidget* parent)
 
 void TDXDraw::Initialize()
 {
-    m_surface = std::make_unique<TDirectDrawSurface>(SurfaceWidth, SurfaceHeight);
+    m_surface = std::make_unique<BackSurface>(SurfaceWidth, SurfaceHeight);
 }
 
 void TDXDraw::Flip()
@@ -96,7 +96,7 @@ void TDXDraw::paintEvent(QPaintEvent* event)
         painter.fillRect(event->rect(), Qt::black);
 }
 
-TPictureCollectionItem::TPictureCollectionItem(const QImage& picture, QRgb transparentColor)
+ImageListItem::ImageListItem(const QImage& picture, QRgb transparentColor)
 {
     // Transparency is taken out once here, so each draw is a plain blend.
     QImage prepared = picture.convertToFormat(QImage::Format_ARGB32);
@@ -109,7 +109,7 @@ TPictureCollectionItem::TPictureCollectionItem(const QImage& picture, QRgb trans
     m_picture = prepared.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void TPictureCollectionItem::Draw(TDirectDrawSurface& destination, int x, int y, int) const
+void ImageListItem::Draw(BackSurface& destination, int x, int y, int) const
 {
     destination.Draw(x, y, m_picture);
 }
@@ -122,14 +122,14 @@ TDXImageList::TDXImageList(TDXDraw* dxDraw, QObject* owner)
 
 void TDXImageList::Add(const QString& name, const QImage& picture, QRgb transparentColor)
 {
-    m_items.insert(name, TPictureCollectionItem(picture, transparentColor));
+    m_items.insert(name, ImageListItem(picture, transparentColor));
 }
 
-const TPictureCollectionItem& TDXImageList::Find(const QString& name) const
+const ImageListItem& TDXImageList::Find(const QString& name) const
 {
     const auto item = m_items.constFind(name);
     if (item == m_items.constEnd())
-        throw EDXImageListError(QStringLiteral("Image '%1' not found").arg(name).toStdString());
+        throw ImageNotFoundError(QStringLiteral("Image '%1' not found").arg(name).toStdString());
     return *item;
 }
 

@@ -16,7 +16,7 @@ namespace letterfield {
 // Our own small drawing layer for the animation window: a back surface in memory, its canvas,
 // and a list of named pictures drawn onto it with black transparent.
 
-class EDirectDrawError : public std::runtime_error {
+class SurfaceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -26,12 +26,12 @@ constexpr unsigned SRCCOPY = 0x00CC0020;
 constexpr unsigned SRCAND = 0x008800C6; // destination AND source
 
 // A canvas on a surface. Drawing opens it; Release closes it, as the window does after each use.
-class TDirectDrawCanvas {
+class SurfaceCanvas {
 public:
-    explicit TDirectDrawCanvas(QImage& surface);
-    ~TDirectDrawCanvas();
-    TDirectDrawCanvas(const TDirectDrawCanvas&) = delete;
-    TDirectDrawCanvas& operator=(const TDirectDrawCanvas&) = delete;
+    explicit SurfaceCanvas(QImage& surface);
+    ~SurfaceCanvas();
+    SurfaceCanvas(const SurfaceCanvas&) = delete;
+    SurfaceCanvas& operator=(const SurfaceCanvas&) = delete;
 
     unsigned CopyMode = SRCCOPY;
     QColor PenColor = Qt::black;
@@ -54,18 +54,18 @@ private:
     QPoint m_pen;
 };
 
-class TDirectDrawSurface {
+class BackSurface {
 public:
-    TDirectDrawSurface(int width, int height);
+    BackSurface(int width, int height);
 
-    TDirectDrawCanvas& Canvas() { return m_canvas; }
+    SurfaceCanvas& Canvas() { return m_canvas; }
     // Draws a picture with its transparent pixels left out, clipped to the surface.
     void Draw(int x, int y, const QImage& picture);
     const QImage& Image() const { return m_image; }
 
 private:
     QImage m_image;
-    TDirectDrawCanvas m_canvas { m_image };
+    SurfaceCanvas m_canvas { m_image };
 };
 
 // The drawing area: a control showing an RGB back surface that starts black and is never
@@ -79,10 +79,10 @@ public:
     int SurfaceHeight = 0;
     int DisplayBitCount = 0;
 
-    // Makes the back surface, black; raises EDirectDrawError when it cannot be had.
+    // Makes the back surface, black; raises SurfaceError when it cannot be had.
     void Initialize();
     bool CanDraw() const { return m_surface != nullptr; }
-    TDirectDrawSurface& Surface() { return *m_surface; }
+    BackSurface& Surface() { return *m_surface; }
     // Presents the back surface in the control.
     void Flip();
 
@@ -90,22 +90,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::unique_ptr<TDirectDrawSurface> m_surface;
+    std::unique_ptr<BackSurface> m_surface;
 };
 
-class EDXImageListError : public std::runtime_error {
+class ImageNotFoundError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // A picture of the list, held ready for drawing with its transparent colour taken out.
-class TPictureCollectionItem {
+class ImageListItem {
 public:
-    TPictureCollectionItem() = default;
-    TPictureCollectionItem(const QImage& picture, QRgb transparentColor);
+    ImageListItem() = default;
+    ImageListItem(const QImage& picture, QRgb transparentColor);
 
     // Draws a pattern of the picture (the whole picture: one pattern) at (x, y).
-    void Draw(TDirectDrawSurface& destination, int x, int y, int patternIndex) const;
+    void Draw(BackSurface& destination, int x, int y, int patternIndex) const;
 
 private:
     QImage m_picture;
@@ -118,13 +118,13 @@ public:
 
     // Adds a picture under a name; pixels of the transparent colour are not drawn.
     void Add(const QString& name, const QImage& picture, QRgb transparentColor = qRgb(0, 0, 0));
-    // The named picture; an unknown name raises EDXImageListError "Image '<name>' not found".
-    const TPictureCollectionItem& Find(const QString& name) const;
+    // The named picture; an unknown name raises ImageNotFoundError "Image '<name>' not found".
+    const ImageListItem& Find(const QString& name) const;
 
     TDXDraw* DXDraw = nullptr;
 
 private:
-    QHash<QString, TPictureCollectionItem> m_items;
+    QHash<QString, ImageListItem> m_items;
 };
 
 }

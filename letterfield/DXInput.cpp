@@ -30,19 +30,19 @@ int TDXInput::KeyOf(int qtKey, bool keypad)
     return keypad ? (qtKey | KeypadFlag) : qtKey;
 }
 
-QSet<TDXInputState> TDXInput::StatesFrom(const QSet<int>& heldKeys, int joystickX)
+QSet<InputState> TDXInput::StatesFrom(const QSet<int>& heldKeys, int joystickX)
 {
-    QSet<TDXInputState> states;
+    QSet<InputState> states;
     for (int key : heldKeys) {
         if (LeftKeys.contains(key))
-            states.insert(TDXInputState::isLeft);
+            states.insert(InputState::Left);
         if (RightKeys.contains(key))
-            states.insert(TDXInputState::isRight);
+            states.insert(InputState::Right);
     }
     if (joystickX < 0)
-        states.insert(TDXInputState::isLeft);
+        states.insert(InputState::Left);
     if (joystickX > 0)
-        states.insert(TDXInputState::isRight);
+        states.insert(InputState::Right);
     return states;
 }
 
@@ -92,7 +92,7 @@ void TDXInput::Update()
     m_states = StatesFrom(m_heldKeys, x);
 }
 
-bool TDXInput::Held(TDXInputState state) const
+bool TDXInput::Held(InputState state) const
 {
     return m_states.contains(state);
 }

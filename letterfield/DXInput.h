@@ -8,7 +8,7 @@ struct _SDL_Joystick;
 
 namespace letterfield {
 
-enum class TDXInputState { isLeft, isRight };
+enum class InputState { Left, Right };
 
 // Joystick 0's X axis as the input reads it: scaled to -1000 .. 1000, with values within the dead
 // zone read as centred.
@@ -26,10 +26,10 @@ public:
 
     // Reads the keyboard and the joystick once.
     void Update();
-    bool Held(TDXInputState state) const;
+    bool Held(InputState state) const;
 
     // The states given by held keys and an X axis position (already scaled).
-    static QSet<TDXInputState> StatesFrom(const QSet<int>& heldKeys, int joystickX);
+    static QSet<InputState> StatesFrom(const QSet<int>& heldKeys, int joystickX);
     // The key of a key event as the assignments name it (keypad keys apart from the others).
     static int KeyOf(int qtKey, bool keypad);
 
@@ -41,7 +41,7 @@ private:
 
     QWidget* m_owner = nullptr;
     QSet<int> m_heldKeys;
-    QSet<TDXInputState> m_states;
+    QSet<InputState> m_states;
     bool m_joystickReady = false;
     _SDL_Joystick* m_joystick = nullptr;
 };

@@ -224,7 +224,7 @@ void TFenetre::StampLetter(int x, int y, int n)
 {
     const QRect source = LetterCell(n, CellWidth, CellHeight);
     const QRect destination(x, y, CellWidth, CellHeight);
-    TDirectDrawCanvas& canvas = DXDraw->Surface().Canvas();
+    SurfaceCanvas& canvas = DXDraw->Surface().Canvas();
     canvas.CopyMode = SRCAND;
     canvas.CopyRect(destination, LetterStrip, source);
     canvas.Release();
@@ -266,9 +266,9 @@ void TFenetre::DXTimer1Timer(int)
     const int H = height();
 
     DXInput1->Update();
-    if (DXInput1->Held(TDXInputState::isLeft))
+    if (DXInput1->Held(InputState::Left))
         UpperWalkX -= 2;
-    if (DXInput1->Held(TDXInputState::isRight))
+    if (DXInput1->Held(InputState::Right))
         UpperWalkX += 2;
 
     switch (DXTimer1->Tag) {
@@ -289,7 +289,7 @@ void TFenetre::DXTimer1Timer(int)
         LowerWalkX = WrapWalk(LowerWalkX, BandMargin, W);
         LetterBurst(LetterCount);
 
-        TDirectDrawCanvas& canvas = DXDraw->Surface().Canvas();
+        SurfaceCanvas& canvas = DXDraw->Surface().Canvas();
         LineY += LineGoingUp ? -1 : 1;
         canvas.PenColor = Qt::black;
         canvas.MoveTo(0, LineY);

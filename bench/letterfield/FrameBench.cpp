@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
         }
         for (int i = 0; i < 50; ++i)
             fenetre.StampLetter(Random(906) - 53, Random(706) - 53, Random(26) + 1);
-        letterfield::TDirectDrawCanvas& canvas = fenetre.DXDraw->Surface().Canvas();
+        letterfield::SurfaceCanvas& canvas = fenetre.DXDraw->Surface().Canvas();
         const int y = Random(500) + 50;
         canvas.MoveTo(0, y);
         canvas.LineTo(800, y);

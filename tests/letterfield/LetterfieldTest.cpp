@@ -30,7 +30,7 @@ struct DialogLog {
     std::vector<std::pair<QString, QString>> shown;
 };
 
-QRgb at(const TDirectDrawSurface& surface, int x, int y)
+QRgb at(const BackSurface& surface, int x, int y)
 {
     return surface.Image().pixel(x, y);
 }
@@ -218,7 +218,7 @@ TEST(SweepLine, TurnsOrJumpsAtItsLimits)
 
 TEST(Canvas, SrcAndIsABitwiseAnd)
 {
-    TDirectDrawSurface surface(4, 2);
+    BackSurface surface(4, 2);
     QImage fill(4, 2, QImage::Format_RGB32);
     const QRgb before[] = { qRgb(0xFF, 0xFF, 0xFF), qRgb(0x12, 0x34, 0x56), qRgb(0xF0, 0x0F, 0xAA), qRgb(0, 0, 0) };
     for (int x = 0; x < 4; ++x)
@@ -231,7 +231,7 @@ TEST(Canvas, SrcAndIsABitwiseAnd)
     QImage source(2, 1, QImage::Format_RGB32);
     source.setPixel(0, 0, qRgb(0x3C, 0xF0, 0x55));
     source.setPixel(1, 0, qRgb(0xFF, 0xFF, 0xFF));
-    TDirectDrawCanvas& canvas = surface.Canvas();
+    SurfaceCanvas& canvas = surface.Canvas();
     canvas.CopyMode = SRCAND;
     canvas.CopyRect(QRect(1, 0, 2, 1), source, QRect(0, 0, 2, 1));
     canvas.Release();
@@ -248,7 +248,7 @@ TEST_F(FenetreFixture, StampLetterAndsItsCellOntoTheSurface)
     ASSERT_TRUE(dialogs.shown.empty());
     ASSERT_EQ(fenetre->CellWidth, 2);
     ASSERT_EQ(fenetre->CellHeight, 3);
-    TDirectDrawSurface& surface = fenetre->DXDraw->Surface();
+    BackSurface& surface = fenetre->DXDraw->Surface();
     EXPECT_EQ(at(surface, 10, 10), qRgb(0, 0, 0)) << "the surface starts black";
 
     QImage grey(6, 5, QImage::Format_RGB32);
@@ -285,7 +285,7 @@ TEST_F(FenetreFixture, CellsAreTheStripWidthDividedBy26)
 TEST_F(FenetreFixture, StampSignDrawsTheWhiteBarsOnly)
 {
     auto fenetre = window(writeStrip(stripOf(520, 32, cellColour)));
-    TDirectDrawSurface& surface = fenetre->DXDraw->Surface();
+    BackSurface& surface = fenetre->DXDraw->Surface();
     QImage red(15, 9, QImage::Format_RGB32);
     red.fill(qRgb(200, 0, 0));
     surface.Canvas().CopyRect(QRect(300, 200, 15, 9), red, red.rect());
@@ -313,7 +313,7 @@ TEST(ImageList, UnknownNamesRaiseTheListsError)
     try {
         list.Find(QStringLiteral("virgule"));
         FAIL() << "no error";
-    } catch (const EDXImageListError& error) {
+    } catch (const ImageNotFoundError& error) {
         EXPECT_STREQ(error.what(), "Image 'virgule' not found");
     }
 }
@@ -532,7 +532,7 @@ TEST(Input, JoystickAxisIsScaledWithADeadZone)
 
 TEST(Input, KeysAndJoystickGiveLeftAndRight)
 {
-    using S = TDXInputState;
+    using S = InputState;
     const auto key = [](int k, bool keypad = false) { return TDXInput::KeyOf(k, keypad); };
     const struct {
         QSet<int> keys;
@@ -540,17 +540,17 @@ TEST(Input, KeysAndJoystickGiveLeftAndRight)
         QSet<S> states;
     } cases[] = {
         { {}, 0, {} },
-        { { key(Qt::Key_H) }, 0, { S::isLeft } },
-        { { key('h') }, 0, { S::isLeft } },
-        { { key(Qt::Key_Left) }, 0, { S::isLeft } },
-        { { key(Qt::Key_4, true) }, 0, { S::isLeft } },
+        { { key(Qt::Key_H) }, 0, { S::Left } },
+        { { key('h') }, 0, { S::Left } },
+        { { key(Qt::Key_Left) }, 0, { S::Left } },
+        { { key(Qt::Key_4, true) }, 0, { S::Left } },
         { { key(Qt::Key_4) }, 0, {} }, // the 4 above the letters is not a direction
-        { { key(Qt::Key_L) }, 0, { S::isRight } },
-        { { key(Qt::Key_Right) }, 0, { S::isRight } },
-        { { key(Qt::Key_6, true) }, 0, { S::isRight } },
-        { { key(Qt::Key_H), key(Qt::Key_L) }, 0, { S::isLeft, S::isRight } },
-        { {}, -600, { S::isLeft } },
-        { {}, 600, { S::isRight } },
+        { { key(Qt::Key_L) }, 0, { S::Right } },
+        { { key(Qt::Key_Right) }, 0, { S::Right } },
+        { { key(Qt::Key_6, true) }, 0, { S::Right } },
+        { { key(Qt::Key_H), key(Qt::Key_L) }, 0, { S::Left, S::Right } },
+        { {}, -600, { S::Left } },
+        { {}, 600, { S::Right } },
         { { key(Qt::Key_A) }, 0, {} },
     };
     for (const auto& c : cases)
@@ -564,7 +564,7 @@ TEST_F(FenetreFixture, NoInputIsHeldWhileTheWindowIsNotActive)
     QCoreApplication::sendEvent(fenetre.get(), &right);
     fenetre->DXInput1->Update();
     EXPECT_FALSE(fenetre->isActiveWindow());
-    EXPECT_FALSE(fenetre->DXInput1->Held(TDXInputState::isRight));
+    EXPECT_FALSE(fenetre->DXInput1->Held(InputState::Right));
 }
 
 // ---- the bottom strip, from the 5th to the 10th second
@@ -623,7 +623,7 @@ TEST(DrawingArea, IsDrawableOnlyOnceItsSurfaceExists)
     EXPECT_FALSE(area.CanDraw());
     area.SurfaceWidth = 0;
     area.SurfaceHeight = 0;
-    EXPECT_THROW(area.Initialize(), EDirectDrawError);
+    EXPECT_THROW(area.Initialize(), SurfaceError);
     EXPECT_FALSE(area.CanDraw());
     area.SurfaceWidth = 800;
     area.SurfaceHeight = 600;
