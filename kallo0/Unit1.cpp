@@ -45,7 +45,7 @@ long double sinPi(double phase)
 
 }
 
-DWORD ToneStreamProc(HSTREAM, void* Buffer, DWORD Length, DWORD)
+DWORD ToneStreamProc(StreamHandle, void* Buffer, DWORD Length, DWORD)
 {
     auto* bytes = static_cast<unsigned char*>(Buffer);
     const DWORD values = Length / 2;

@@ -20,7 +20,7 @@ extern std::atomic<double> Amplitude;
 
 // The user stream's procedure: fills Length div 2 16-bit values, left and right alternately, with
 // the sine truncated toward zero, advancing Phase by Frequency / 44100 per value. Returns Length.
-DWORD ToneStreamProc(HSTREAM Handle, void* Buffer, DWORD Length, DWORD User);
+DWORD ToneStreamProc(StreamHandle Handle, void* Buffer, DWORD Length, DWORD User);
 
 // One tick of Timer2: the next interval and the tone's new pitch and amplitude, from draws of
 // r(N) (uniform in 0..N-1) made in a fixed order.
@@ -58,7 +58,7 @@ public:
     void Executer(const QString& FileName);
     void Error(const char* Message);
 
-    HSTREAM stream() const { return Stream; }
+    StreamHandle stream() const { return Stream; }
     int labelNumber() const { return LabelNumber; }
 
 protected:
@@ -90,7 +90,7 @@ private:
     QTimer* Timer2 = nullptr;
 
     int LabelNumber = 1;
-    HSTREAM Stream = 0;
+    StreamHandle Stream = 0;
     bool Closed = false;
 };
 

@@ -14,7 +14,7 @@
 
 namespace kallo1 {
 
-HSTREAM Stream = 0;
+StreamHandle Stream = 0;
 
 bool offScreen(QPoint position, QSize size, QSize screen)
 {
@@ -93,13 +93,13 @@ void TForm1::FormActivate()
     const QByteArray Path = platform::ProgramFile(QStringLiteral("Data.mp3")).toLocal8Bit();
     Stream = BASS_StreamCreateFile(0, Path.constData(), 0, 0, 0);
     BASS_ChannelSetAttributes(Stream, 1000, 0, 0);
-    if (!BASS_StreamPlay(Stream, 0, BASS_SAMPLE_LOOP))
+    if (!BASS_StreamPlay(Stream, 0, STREAM_LOOP))
         Error("Can't play stream");
 }
 
 void TForm1::TimerRenderTimer()
 {
-    if (!sound::Oscilloscope || BASS_ChannelIsActive(Stream) != BASS_ACTIVE_PLAYING)
+    if (!sound::Oscilloscope || BASS_ChannelIsActive(Stream) != STREAM_PLAYING)
         return;
     sound::SampleBlock block {};
     BASS_ChannelGetData(Stream, block.data(), 2048);

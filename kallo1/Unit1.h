@@ -11,7 +11,7 @@
 namespace kallo1 {
 
 // The file stream of "Data.mp3"; 0 when it could not be opened.
-extern HSTREAM Stream;
+extern StreamHandle Stream;
 
 // Whether a window at this place has gone far enough off the screen to close: more than twice
 // its width off the left, more than its width past the right, twice its height above, its height

@@ -17,8 +17,8 @@ TOscillo* Oscillo = nullptr;
 namespace {
 
 // The two copies of the sound file: one drawn, one heard.
-HSTREAM ScopeStream = 0;
-HSTREAM SoundStream = 0;
+StreamHandle ScopeStream = 0;
+StreamHandle SoundStream = 0;
 
 // Dismissing an error box gives the activation back to its owner; an activation this soon after
 // one is that return, not the user's.
@@ -124,7 +124,7 @@ void TOscillo::FormActivate()
     // unheard for the rest of the run: it is released now. Its audible stream may be playing a
     // replay: that one is let finish and released then.
     BASS_StreamFree(ScopeStream);
-    if (BASS_ChannelIsActive(SoundStream) == BASS_ACTIVE_PLAYING)
+    if (BASS_ChannelIsActive(SoundStream) == STREAM_PLAYING)
         Finishing.push_back(SoundStream);
     else
         BASS_StreamFree(SoundStream);
@@ -134,7 +134,7 @@ void TOscillo::FormActivate()
     const QByteArray path = platform::ProgramFile(QStringLiteral("Data.wav")).toLocal8Bit();
     ScopeStream = BASS_StreamCreateFile(0, path.constData(), 0, 0, 0);
     BASS_ChannelSetAttributes(ScopeStream, 5000, 0, 0);
-    if (!BASS_StreamPlay(ScopeStream, 0, BASS_SAMPLE_LOOP)) {
+    if (!BASS_StreamPlay(ScopeStream, 0, STREAM_LOOP)) {
         Error("Can't play stream");
         return;
     }
@@ -144,8 +144,8 @@ void TOscillo::FormActivate()
 
 void TOscillo::releaseFinished()
 {
-    std::erase_if(Finishing, [](HSTREAM stream) {
-        if (BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING)
+    std::erase_if(Finishing, [](StreamHandle stream) {
+        if (BASS_ChannelIsActive(stream) == STREAM_PLAYING)
             return false;
         BASS_StreamFree(stream);
         return true;
@@ -155,7 +155,7 @@ void TOscillo::releaseFinished()
 void TOscillo::TimerRenderTimer()
 {
     releaseFinished();
-    if (BASS_ChannelIsActive(ScopeStream) != BASS_ACTIVE_PLAYING || !sound::Oscilloscope)
+    if (BASS_ChannelIsActive(ScopeStream) != STREAM_PLAYING || !sound::Oscilloscope)
         return;
     BASS_ChannelGetData(ScopeStream, Block.data(), 2048);
     sound::Oscilloscope->DrawFrame(*PaintFrame, Block, 0, platform::Div(PaintFrame->width(), 2));

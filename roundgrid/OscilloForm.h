@@ -51,7 +51,7 @@ private:
     void releaseFinished();
 
     sound::SampleBlock Block {};
-    std::vector<HSTREAM> Finishing; // audible streams of earlier activations, still playing
+    std::vector<StreamHandle> Finishing; // audible streams of earlier activations, still playing
     bool ShowingError = false;
     QElapsedTimer SinceErrorBox;
     bool Closed = false;

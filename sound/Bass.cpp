@@ -48,7 +48,7 @@ constexpr std::size_t UserLookahead = 2048;
 
 constexpr std::size_t MaximumDataFrames = 2048; // most frames one BASS_ChannelGetData copies
 
-std::atomic<DWORD> lastError { BASS_OK };
+std::atomic<DWORD> lastError { SOUND_OK };
 std::atomic<std::uint64_t> mixedFrames { 0 };
 std::atomic<std::uint64_t> underrunFrames { 0 };
 
@@ -61,7 +61,7 @@ T fail(DWORD code, T result)
 
 BOOL succeed()
 {
-    lastError.store(BASS_OK);
+    lastError.store(SOUND_OK);
     return 1;
 }
 
@@ -76,7 +76,7 @@ std::int16_t rightOf(std::uint32_t frame) { return static_cast<std::int16_t>(fra
 enum StreamState { Idle, Playing, Ended };
 
 struct Stream {
-    HSTREAM handle = 0;
+    StreamHandle handle = 0;
     bool isFile = false;
 
     // File source: touched by the decoder thread and the user-interface thread, under source.
@@ -88,7 +88,7 @@ struct Stream {
     std::vector<std::int16_t> decodeScratch;
 
     // User source: called on the device's thread only.
-    STREAMPROC* proc = nullptr;
+    StreamProcedure* proc = nullptr;
     DWORD user = 0;
     std::vector<std::int16_t> userScratch;
 
@@ -160,7 +160,7 @@ struct Engine {
 
     std::mutex mutex; // the stream list
     std::vector<std::shared_ptr<Stream>> streams;
-    HSTREAM nextHandle = 0x10001;
+    StreamHandle nextHandle = 0x10001;
 
     std::condition_variable wake;
     bool quit = false;
@@ -395,19 +395,19 @@ void SDLCALL deviceCallback(void* data, Uint8* bytes, int length)
 
 // ---- Streams ----
 
-HSTREAM addStream(std::shared_ptr<Stream> stream)
+StreamHandle addStream(std::shared_ptr<Stream> stream)
 {
     Engine& e = *engine;
     std::lock_guard lock(e.mutex);
     auto free = std::find_if(e.slots.begin(), e.slots.end(), [](const auto& slot) { return slot.load() == nullptr; });
     if (free == e.slots.end())
-        return fail<HSTREAM>(BASS_ERROR_MEMORY, 0);
+        return fail<StreamHandle>(SOUND_ERROR_MEMORY, 0);
     int error = 0;
     stream->resampler = src_callback_new(pullForResampler, SRC_SINC_FASTEST, 2, &error, stream.get());
     if (!stream->resampler)
-        return fail<HSTREAM>(BASS_ERROR_MEMORY, 0);
+        return fail<StreamHandle>(SOUND_ERROR_MEMORY, 0);
     stream->handle = e.nextHandle++;
-    const HSTREAM handle = stream->handle;
+    const StreamHandle handle = stream->handle;
     free->store(stream.get(), std::memory_order_release);
     e.streams.push_back(std::move(stream));
     succeed();
@@ -441,20 +441,20 @@ DWORD BASS_GetVersion(void)
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void*)
 {
     if (engine)
-        return fail<BOOL>(BASS_ERROR_ALREADY_INITIALISED, 0);
+        return fail<BOOL>(SOUND_ERROR_ALREADY_INITIALISED, 0);
     if (freq != OutputRate || flags != 0 || device == 0 || device < -1)
-        return fail<BOOL>(BASS_ERROR_ARGUMENT, 0);
+        return fail<BOOL>(SOUND_ERROR_ARGUMENT, 0);
     // SDL would otherwise catch SIGINT and SIGTERM for an event queue nobody reads, and the
     // program would no longer end on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return fail<BOOL>(BASS_ERROR_DEVICE, 0);
+        return fail<BOOL>(SOUND_ERROR_DEVICE, 0);
     const char* name = nullptr;
     if (device > 0) {
         name = SDL_GetAudioDeviceName(device - 1, 0);
         if (!name) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return fail<BOOL>(BASS_ERROR_DEVICE, 0);
+            return fail<BOOL>(SOUND_ERROR_DEVICE, 0);
         }
     }
     auto e = std::make_unique<Engine>();
@@ -471,7 +471,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void*)
     e->device = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
     if (e->device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return fail<BOOL>(BASS_ERROR_DEVICE, 0);
+        return fail<BOOL>(SOUND_ERROR_DEVICE, 0);
     }
     e->decoder = std::thread(decoderLoop, e.get());
     engine = std::move(e);
@@ -481,17 +481,17 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void*)
 BOOL BASS_Start(void)
 {
     if (!engine)
-        return fail<BOOL>(BASS_ERROR_NOT_INITIALISED, 0);
+        return fail<BOOL>(SOUND_ERROR_NOT_INITIALISED, 0);
     SDL_PauseAudioDevice(engine->device, 0);
     if (SDL_GetAudioDeviceStatus(engine->device) != SDL_AUDIO_PLAYING)
-        return fail<BOOL>(BASS_ERROR_START, 0);
+        return fail<BOOL>(SOUND_ERROR_START, 0);
     return succeed();
 }
 
 BOOL BASS_Stop(void)
 {
     if (!engine)
-        return fail<BOOL>(BASS_ERROR_NOT_INITIALISED, 0);
+        return fail<BOOL>(SOUND_ERROR_NOT_INITIALISED, 0);
     SDL_PauseAudioDevice(engine->device, 1);
     return succeed();
 }
@@ -499,7 +499,7 @@ BOOL BASS_Stop(void)
 void BASS_Free(void)
 {
     if (!engine) {
-        fail<int>(BASS_ERROR_NOT_INITIALISED, 0);
+        fail<int>(SOUND_ERROR_NOT_INITIALISED, 0);
         return;
     }
     SDL_CloseAudioDevice(engine->device); // returns once the callback has finished for good
@@ -514,40 +514,40 @@ void BASS_Free(void)
     succeed();
 }
 
-HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags)
+StreamHandle BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags)
 {
     if (!engine)
-        return fail<HSTREAM>(BASS_ERROR_NOT_INITIALISED, 0);
+        return fail<StreamHandle>(SOUND_ERROR_NOT_INITIALISED, 0);
     if (mem != 0 || file == nullptr || offset != 0 || length != 0 || flags != 0)
-        return fail<HSTREAM>(BASS_ERROR_ARGUMENT, 0);
+        return fail<StreamHandle>(SOUND_ERROR_ARGUMENT, 0);
     const char* path = static_cast<const char*>(file);
     if (!isReadableFile(path))
-        return fail<HSTREAM>(BASS_ERROR_FILE_OPEN, 0);
+        return fail<StreamHandle>(SOUND_ERROR_FILE_OPEN, 0);
     SF_INFO info {};
     SNDFILE* sound = sf_open(path, SFM_READ, &info);
     if (!sound)
-        return fail<HSTREAM>(BASS_ERROR_FILE_FORMAT, 0);
+        return fail<StreamHandle>(SOUND_ERROR_FILE_FORMAT, 0);
     auto stream = std::make_shared<Stream>(true, FileRingFrames, FileRingReserve);
     stream->path = path;
     stream->file = sound;
     stream->fileChannels = info.channels;
     if (info.channels < 1 || info.samplerate < 1)
-        return fail<HSTREAM>(BASS_ERROR_FILE_FORMAT, 0);
+        return fail<StreamHandle>(SOUND_ERROR_FILE_FORMAT, 0);
     stream->decodeScratch.resize(DecodeChunk * static_cast<std::size_t>(info.channels));
     // The header's frame count is only an estimate for some files: a file is sound when frames
     // can actually be decoded from it.
     if (sf_readf_short(sound, stream->decodeScratch.data(), 1) < 1 || !rewindFile(*stream))
-        return fail<HSTREAM>(BASS_ERROR_FILE_FORMAT, 0);
+        return fail<StreamHandle>(SOUND_ERROR_FILE_FORMAT, 0);
     stream->rate.store(std::clamp(info.samplerate, MinimumRate, MaximumRate));
     return addStream(std::move(stream));
 }
 
-HSTREAM BASS_StreamCreate(DWORD freq, DWORD flags, STREAMPROC* proc, DWORD user)
+StreamHandle BASS_StreamCreate(DWORD freq, DWORD flags, StreamProcedure* proc, DWORD user)
 {
     if (!engine)
-        return fail<HSTREAM>(BASS_ERROR_NOT_INITIALISED, 0);
+        return fail<StreamHandle>(SOUND_ERROR_NOT_INITIALISED, 0);
     if (proc == nullptr || flags != 0 || freq < 1 || freq > static_cast<DWORD>(MaximumRate))
-        return fail<HSTREAM>(BASS_ERROR_ARGUMENT, 0);
+        return fail<StreamHandle>(SOUND_ERROR_ARGUMENT, 0);
     auto stream = std::make_shared<Stream>(false, UserRingFrames, UserRingReserve);
     stream->proc = proc;
     stream->user = user;
@@ -556,10 +556,10 @@ HSTREAM BASS_StreamCreate(DWORD freq, DWORD flags, STREAMPROC* proc, DWORD user)
     return addStream(std::move(stream));
 }
 
-void BASS_StreamFree(HSTREAM handle)
+void BASS_StreamFree(StreamHandle handle)
 {
     if (!engine) {
-        fail<int>(BASS_ERROR_NOT_INITIALISED, 0);
+        fail<int>(SOUND_ERROR_NOT_INITIALISED, 0);
         return;
     }
     Engine& e = *engine;
@@ -568,7 +568,7 @@ void BASS_StreamFree(HSTREAM handle)
         std::lock_guard lock(e.mutex);
         auto it = std::find_if(e.streams.begin(), e.streams.end(), [&](const auto& s) { return s->handle == handle; });
         if (it == e.streams.end()) {
-            fail<int>(BASS_ERROR_HANDLE, 0);
+            fail<int>(SOUND_ERROR_HANDLE, 0);
             return;
         }
         for (auto& slot : e.slots)
@@ -585,11 +585,11 @@ void BASS_StreamFree(HSTREAM handle)
 BOOL BASS_ChannelSetAttributes(DWORD handle, int freq, int volume, int)
 {
     if (!engine)
-        return fail<BOOL>(BASS_ERROR_NOT_INITIALISED, 0);
+        return fail<BOOL>(SOUND_ERROR_NOT_INITIALISED, 0);
     std::lock_guard lock(engine->mutex);
     Stream* stream = engine->find(handle);
     if (!stream)
-        return fail<BOOL>(BASS_ERROR_HANDLE, 0);
+        return fail<BOOL>(SOUND_ERROR_HANDLE, 0);
     if (freq > 0)
         stream->rate.store(std::clamp(freq, MinimumRate, MaximumRate));
     if (volume >= 0)
@@ -597,18 +597,18 @@ BOOL BASS_ChannelSetAttributes(DWORD handle, int freq, int volume, int)
     return succeed();
 }
 
-BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD flags)
+BOOL BASS_StreamPlay(StreamHandle handle, BOOL, DWORD flags)
 {
     if (!engine)
-        return fail<BOOL>(BASS_ERROR_NOT_INITIALISED, 0);
-    if ((flags & ~BASS_SAMPLE_LOOP) != 0)
-        return fail<BOOL>(BASS_ERROR_ARGUMENT, 0);
+        return fail<BOOL>(SOUND_ERROR_NOT_INITIALISED, 0);
+    if ((flags & ~STREAM_LOOP) != 0)
+        return fail<BOOL>(SOUND_ERROR_ARGUMENT, 0);
     {
         std::lock_guard lock(engine->mutex);
         Stream* stream = engine->find(handle);
         if (!stream)
-            return fail<BOOL>(BASS_ERROR_HANDLE, 0);
-        stream->loop.store((flags & BASS_SAMPLE_LOOP) != 0);
+            return fail<BOOL>(SOUND_ERROR_HANDLE, 0);
+        stream->loop.store((flags & STREAM_LOOP) != 0);
         const int state = stream->state.load(std::memory_order_acquire);
         if (state == Playing)
             return succeed();
@@ -616,7 +616,7 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD flags)
         if (state == Ended) {
             // The device thread is done with an ended stream: start it again from the beginning.
             if (stream->isFile && !rewindFile(*stream))
-                return fail<BOOL>(BASS_ERROR_FILE_OPEN, 0);
+                return fail<BOOL>(SOUND_ERROR_FILE_OPEN, 0);
             stream->writeIndex.store(0);
             stream->readIndex.store(0);
             stream->sourceDone.store(false);
@@ -633,25 +633,25 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD flags)
 DWORD BASS_ChannelIsActive(DWORD handle)
 {
     if (!engine)
-        return fail<DWORD>(BASS_ERROR_NOT_INITIALISED, BASS_ACTIVE_STOPPED);
+        return fail<DWORD>(SOUND_ERROR_NOT_INITIALISED, STREAM_STOPPED);
     std::lock_guard lock(engine->mutex);
     Stream* stream = engine->find(handle);
     if (!stream)
-        return fail<DWORD>(BASS_ERROR_HANDLE, BASS_ACTIVE_STOPPED);
+        return fail<DWORD>(SOUND_ERROR_HANDLE, STREAM_STOPPED);
     succeed();
-    return stream->state.load(std::memory_order_acquire) == Playing ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_STOPPED;
+    return stream->state.load(std::memory_order_acquire) == Playing ? STREAM_PLAYING : STREAM_STOPPED;
 }
 
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length)
 {
     if (!engine)
-        return fail<DWORD>(BASS_ERROR_NOT_INITIALISED, 0xFFFFFFFFu);
+        return fail<DWORD>(SOUND_ERROR_NOT_INITIALISED, 0xFFFFFFFFu);
     if (buffer == nullptr)
-        return fail<DWORD>(BASS_ERROR_ARGUMENT, 0xFFFFFFFFu);
+        return fail<DWORD>(SOUND_ERROR_ARGUMENT, 0xFFFFFFFFu);
     std::lock_guard lock(engine->mutex);
     Stream* stream = engine->find(handle);
     if (!stream)
-        return fail<DWORD>(BASS_ERROR_HANDLE, 0xFFFFFFFFu);
+        return fail<DWORD>(SOUND_ERROR_HANDLE, 0xFFFFFFFFu);
     const std::uint64_t r = stream->readIndex.load(std::memory_order_acquire);
     const std::uint64_t w = stream->writeIndex.load(std::memory_order_acquire);
     const std::size_t wanted = std::min<std::size_t>(length / 4, MaximumDataFrames);

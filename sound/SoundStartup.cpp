@@ -59,10 +59,10 @@ bool startSound(QWidget* window, const std::function<void(const char*)>& report,
     return true;
 }
 
-void closeSound(std::initializer_list<HSTREAM> streams)
+void closeSound(std::initializer_list<StreamHandle> streams)
 {
     BASS_Stop();
-    for (HSTREAM stream : streams)
+    for (StreamHandle stream : streams)
         BASS_StreamFree(stream);
     BASS_Free();
 }

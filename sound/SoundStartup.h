@@ -35,6 +35,6 @@ bool startSound(QWidget* window, const std::function<void(const char*)>& report,
 
 // Shuts the output down whatever the start-up gave: stop, free the window's streams, free the
 // library. Results are ignored.
-void closeSound(std::initializer_list<HSTREAM> streams);
+void closeSound(std::initializer_list<StreamHandle> streams);
 
 }

@@ -46,17 +46,17 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "sound_mix_bench: no output (error %u)\n", BASS_ErrorGetCode());
         return 1;
     }
-    const HSTREAM slow = BASS_StreamCreateFile(0, argv[1], 0, 0, 0);
-    const HSTREAM fast = BASS_StreamCreateFile(0, argv[1], 0, 0, 0);
-    const HSTREAM tone = BASS_StreamCreate(44100, 0, kallo0::ToneStreamProc, 0);
+    const StreamHandle slow = BASS_StreamCreateFile(0, argv[1], 0, 0, 0);
+    const StreamHandle fast = BASS_StreamCreateFile(0, argv[1], 0, 0, 0);
+    const StreamHandle tone = BASS_StreamCreate(44100, 0, kallo0::ToneStreamProc, 0);
     if (!slow || !fast || !tone) {
         std::fprintf(stderr, "sound_mix_bench: streams could not be made (error %u)\n", BASS_ErrorGetCode());
         return 1;
     }
     BASS_ChannelSetAttributes(slow, 1000, 0, 0);
     BASS_ChannelSetAttributes(fast, 4999, 50, 0);
-    BASS_StreamPlay(slow, 0, BASS_SAMPLE_LOOP);
-    BASS_StreamPlay(fast, 0, BASS_SAMPLE_LOOP);
+    BASS_StreamPlay(slow, 0, STREAM_LOOP);
+    BASS_StreamPlay(fast, 0, STREAM_LOOP);
     BASS_StreamPlay(tone, 0, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-DWORD constantProc(HSTREAM, void* buffer, DWORD length, DWORD user)
+DWORD constantProc(StreamHandle, void* buffer, DWORD length, DWORD user)
 {
     auto* samples = static_cast<std::int16_t*>(buffer);
     for (DWORD i = 0; i < length / 2; ++i)
@@ -22,7 +22,7 @@ DWORD constantProc(HSTREAM, void* buffer, DWORD length, DWORD user)
 
 // Left and right carry the running frame number (mod 32768) and its negation.
 std::uint64_t counted = 0;
-DWORD countingProc(HSTREAM, void* buffer, DWORD length, DWORD)
+DWORD countingProc(StreamHandle, void* buffer, DWORD length, DWORD)
 {
     auto* samples = static_cast<std::int16_t*>(buffer);
     for (DWORD i = 0; i + 1 < length / 2; i += 2, ++counted) {
@@ -34,7 +34,7 @@ DWORD countingProc(HSTREAM, void* buffer, DWORD length, DWORD)
 
 // Gives 1000 frames of a constant, then ends.
 std::uint64_t shortGiven = 0;
-DWORD shortProc(HSTREAM, void* buffer, DWORD length, DWORD)
+DWORD shortProc(StreamHandle, void* buffer, DWORD length, DWORD)
 {
     const std::uint64_t left = 1000 - std::min<std::uint64_t>(shortGiven, 1000);
     const DWORD frames = static_cast<DWORD>(std::min<std::uint64_t>(left, length / 4));
@@ -55,7 +55,7 @@ TEST(Engine, PlaysAFileSlowedByItsRateForTheExpectedTimeThenStops)
     OfflineEngine engine;
     ASSERT_TRUE(engine.initialised());
     const QString path = engine.writeWav("tone.wav", sine(441.0, 1.0, 16000));
-    const HSTREAM stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
+    const StreamHandle stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
     ASSERT_NE(stream, 0u);
     ASSERT_TRUE(BASS_ChannelSetAttributes(stream, 22050, 100, 0));
     ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
@@ -81,10 +81,10 @@ TEST(Engine, SlowRatesAreConvertedAndTheSlowestIsClamped)
         OfflineEngine engine;
         ASSERT_TRUE(engine.initialised());
         const QString path = engine.writeWav("tone.wav", sine(4410.0, 1.0, 16000));
-        const HSTREAM stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
+        const StreamHandle stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
         ASSERT_NE(stream, 0u);
         BASS_ChannelSetAttributes(stream, c.rate, 100, 0);
-        ASSERT_TRUE(BASS_StreamPlay(stream, 0, BASS_SAMPLE_LOOP));
+        ASSERT_TRUE(BASS_StreamPlay(stream, 0, STREAM_LOOP));
         const auto mix = engine.render(2 * 44100);
         EXPECT_NEAR(zeroCrossingFrequency(mix, 0, 4410, 2 * 44100), c.expectedPitch, c.expectedPitch * 0.01) << "rate " << c.rate;
     }
@@ -95,8 +95,8 @@ TEST(Engine, LoopRestartsAFileAtItsEnd)
     OfflineEngine engine;
     ASSERT_TRUE(engine.initialised());
     const QString path = engine.writeWav("short.wav", sine(450.0, 0.1, 12000));
-    const HSTREAM stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
-    ASSERT_TRUE(BASS_StreamPlay(stream, 0, BASS_SAMPLE_LOOP));
+    const StreamHandle stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
+    ASSERT_TRUE(BASS_StreamPlay(stream, 0, STREAM_LOOP));
     const auto mix = engine.render(44100);
     // A 0.1 s file of 45 whole periods heard for a whole second: ten times over, with no gap.
     EXPECT_NEAR(zeroCrossingFrequency(mix, 0, 0, 44100), 450.0, 0.5);
@@ -112,7 +112,7 @@ TEST(Engine, VolumeZeroIsSilentWhileTheDataStillReadsTheSamples)
     ASSERT_TRUE(engine.initialised());
     const auto tone = sine(441.0, 2.0, 20000);
     const QString path = engine.writeWav("tone.wav", tone);
-    const HSTREAM stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
+    const StreamHandle stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
     BASS_ChannelSetAttributes(stream, 44100, 0, 0);
     ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
 
@@ -139,7 +139,7 @@ TEST(Engine, DataReadTracksThePlayPositionWithoutConsumingIt)
         OfflineEngine engine;
         ASSERT_TRUE(engine.initialised());
         counted = 0;
-        const HSTREAM stream = BASS_StreamCreate(44100, 0, countingProc, 0);
+        const StreamHandle stream = BASS_StreamCreate(44100, 0, countingProc, 0);
         ASSERT_NE(stream, 0u);
         BASS_ChannelSetAttributes(stream, c.rate, c.volume, 0);
         ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
@@ -170,7 +170,7 @@ TEST(Engine, FewerFramesThanAskedLeaveTheRestOfTheBlockUntouched)
     OfflineEngine engine;
     ASSERT_TRUE(engine.initialised());
     const QString path = engine.writeWav("tiny.wav", sine(441.0, 100.0 / 44100, 10000));
-    const HSTREAM stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
+    const StreamHandle stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
     ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
     std::vector<std::uint32_t> words(512, 0);
     EXPECT_EQ(BASS_ChannelGetData(stream, words.data(), 2048), 400u);
@@ -183,13 +183,13 @@ TEST(Engine, MixesStreamsScaledByTheirVolumes)
 {
     OfflineEngine engine;
     ASSERT_TRUE(engine.initialised());
-    const HSTREAM a = BASS_StreamCreate(44100, 0, constantProc, 1000);
-    const HSTREAM b = BASS_StreamCreate(44100, 0, constantProc, 2000);
-    const HSTREAM c = BASS_StreamCreate(44100, 0, constantProc, 30000);
+    const StreamHandle a = BASS_StreamCreate(44100, 0, constantProc, 1000);
+    const StreamHandle b = BASS_StreamCreate(44100, 0, constantProc, 2000);
+    const StreamHandle c = BASS_StreamCreate(44100, 0, constantProc, 30000);
     ASSERT_TRUE(a && b && c);
     BASS_ChannelSetAttributes(b, 0, 50, 0);
     BASS_ChannelSetAttributes(c, 0, 0, 0);
-    for (HSTREAM s : { a, b, c })
+    for (StreamHandle s : { a, b, c })
         ASSERT_TRUE(BASS_StreamPlay(s, 0, 0));
     const auto mix = engine.render(8192);
     for (std::size_t i = 0; i < mix.size(); ++i)
@@ -212,7 +212,7 @@ TEST(Engine, AUserStreamThatGivesLessEndsAndPlayStartsAnEndedStreamAgain)
     OfflineEngine engine;
     ASSERT_TRUE(engine.initialised());
     shortGiven = 0;
-    const HSTREAM stream = BASS_StreamCreate(44100, 0, shortProc, 0);
+    const StreamHandle stream = BASS_StreamCreate(44100, 0, shortProc, 0);
     ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
     const std::uint64_t start = sound::engineStats().mixedFrames;
     BASS_Start();
@@ -236,15 +236,15 @@ TEST(Engine, FreeingAPlayingStreamIsSafe)
     const QString path = engine.writeWav("tone.wav", sine(441.0, 1.0, 10000));
     BASS_Start();
     for (int round = 0; round < 20; ++round) {
-        const HSTREAM file = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
-        const HSTREAM user = BASS_StreamCreate(44100, 0, constantProc, 7);
-        ASSERT_TRUE(BASS_StreamPlay(file, 0, BASS_SAMPLE_LOOP) && BASS_StreamPlay(user, 0, 0));
+        const StreamHandle file = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
+        const StreamHandle user = BASS_StreamCreate(44100, 0, constantProc, 7);
+        ASSERT_TRUE(BASS_StreamPlay(file, 0, STREAM_LOOP) && BASS_StreamPlay(user, 0, 0));
         BASS_ChannelSetAttributes(file, 1000 + round * 100, 100, 0);
         QThread::usleep(200);
         BASS_StreamFree(file);
         BASS_StreamFree(user);
         EXPECT_EQ(BASS_ChannelIsActive(file), 0u);
-        EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(BASS_ERROR_HANDLE));
+        EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_ERROR_HANDLE));
     }
 }
 
@@ -252,7 +252,7 @@ TEST(Engine, DecodesOurMp3)
 {
     OfflineEngine engine;
     ASSERT_TRUE(engine.initialised());
-    const HSTREAM stream = BASS_StreamCreateFile(0, SOURCE_FOLDER "/kallo1/data/Data.mp3", 0, 0, 0);
+    const StreamHandle stream = BASS_StreamCreateFile(0, SOURCE_FOLDER "/kallo1/data/Data.mp3", 0, 0, 0);
     ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
     ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
     const auto mix = engine.render(4 * 44100);
@@ -270,7 +270,7 @@ TEST(Engine, ATruncatedFilePlaysWhatItHoldsThenEnds)
     ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
     const QByteArray whole = mp3.readAll();
     const QString path = engine.writeBytes("truncated.mp3", whole.left(whole.size() / 3));
-    const HSTREAM stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
+    const StreamHandle stream = BASS_StreamCreateFile(0, path.toLocal8Bit().constData(), 0, 0, 0);
     ASSERT_NE(stream, 0u);
     ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
     const auto mix = engine.render(3 * 44100);
@@ -281,15 +281,15 @@ TEST(Engine, ATruncatedFilePlaysWhatItHoldsThenEnds)
 TEST(Engine, EachFailureRecordsItsCode)
 {
     EXPECT_EQ(BASS_StreamCreate(44100, 0, constantProc, 0), 0u);
-    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(BASS_ERROR_NOT_INITIALISED));
+    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_ERROR_NOT_INITIALISED));
     EXPECT_FALSE(BASS_Start());
-    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(BASS_ERROR_NOT_INITIALISED));
+    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_ERROR_NOT_INITIALISED));
 
     OfflineEngine engine;
     ASSERT_TRUE(engine.initialised());
-    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(BASS_OK));
+    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_OK));
     EXPECT_FALSE(BASS_Init(-1, 44100, 0, nullptr));
-    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(BASS_ERROR_ALREADY_INITIALISED));
+    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_ERROR_ALREADY_INITIALISED));
 
     struct FileCase {
         const char* name;
@@ -300,9 +300,9 @@ TEST(Engine, EachFailureRecordsItsCode)
     ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
     const QByteArray whole = mp3.readAll();
     const FileCase cases[] = {
-        { "empty.mp3", QByteArray(), BASS_ERROR_FILE_FORMAT },
-        { "garbage.mp3", QByteArray(5000, '\x5a'), BASS_ERROR_FILE_FORMAT },
-        { "header-only.mp3", whole.left(200), BASS_ERROR_FILE_FORMAT },
+        { "empty.mp3", QByteArray(), SOUND_ERROR_FILE_FORMAT },
+        { "garbage.mp3", QByteArray(5000, '\x5a'), SOUND_ERROR_FILE_FORMAT },
+        { "header-only.mp3", whole.left(200), SOUND_ERROR_FILE_FORMAT },
     };
     for (const auto& c : cases) {
         const QString path = engine.writeBytes(c.name, c.bytes);
@@ -313,9 +313,9 @@ TEST(Engine, EachFailureRecordsItsCode)
     EXPECT_NE(BASS_StreamCreateFile(0, truncated.toLocal8Bit().constData(), 0, 0, 0), 0u) << "a truncated file still plays what it has";
 
     EXPECT_EQ(BASS_StreamCreateFile(0, "/nonexistent/Data.mp3", 0, 0, 0), 0u);
-    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(BASS_ERROR_FILE_OPEN));
-    EXPECT_FALSE(BASS_StreamPlay(0, 0, BASS_SAMPLE_LOOP));
-    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(BASS_ERROR_HANDLE));
+    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_ERROR_FILE_OPEN));
+    EXPECT_FALSE(BASS_StreamPlay(0, 0, STREAM_LOOP));
+    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_ERROR_HANDLE));
     std::array<std::uint32_t, 512> block {};
     EXPECT_EQ(BASS_ChannelGetData(12345, block.data(), 2048), 0xFFFFFFFFu);
     EXPECT_EQ(BASS_ChannelIsActive(0), 0u);
@@ -326,7 +326,7 @@ TEST(Engine, WithoutAReachableSoundServerInitFails)
     setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
     setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
     EXPECT_FALSE(BASS_Init(-1, 44100, 0, nullptr));
-    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(BASS_ERROR_DEVICE));
+    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_ERROR_DEVICE));
     unsetenv("PULSE_SERVER");
 }
 

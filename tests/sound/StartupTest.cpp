@@ -126,7 +126,7 @@ TEST(SoundStartup, ClosingWithoutAStartedOutputDoesNothingVisible)
     sound::closeSound({ 0 });
     sound::closeSound({ 0x10001, 0x10002 });
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(BASS_ERROR_NOT_INITIALISED));
+    EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_ERROR_NOT_INITIALISED));
 }
 
 }
