@@ -166,6 +166,20 @@ struct Engine {
     bool quit = false;
     std::thread decoder;
 
+    // Also runs when a program ends without BASS_Free, so the decoder thread never outlives it.
+    ~Engine()
+    {
+        if (device)
+            SDL_CloseAudioDevice(device); // returns once the callback has finished for good
+        {
+            std::lock_guard lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        if (decoder.joinable())
+            decoder.join();
+    }
+
     Stream* find(DWORD handle)
     {
         for (auto& stream : streams)
@@ -502,13 +516,6 @@ void BASS_Free(void)
         fail<int>(SOUND_ERROR_NOT_INITIALISED, 0);
         return;
     }
-    SDL_CloseAudioDevice(engine->device); // returns once the callback has finished for good
-    {
-        std::lock_guard lock(engine->mutex);
-        engine->quit = true;
-    }
-    engine->wake.notify_all();
-    engine->decoder.join();
     engine.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     succeed();

@@ -331,3 +331,19 @@ TEST(Engine, WithoutAReachableSoundServerInitFails)
 }
 
 }
+
+// A program may end without closing the output (after a lost display, say): the engine's own
+// threads must go quietly with it.
+TEST(EngineDeathTest, AProgramEndingWithoutFreeEndsCleanly)
+{
+    EXPECT_EXIT(
+        {
+            OfflineEngine* engine = new OfflineEngine; // left open on purpose
+            const StreamHandle user = BASS_StreamCreate(44100, 0, constantProc, 7);
+            BASS_Start();
+            BASS_StreamPlay(user, 0, 0);
+            QThread::msleep(20);
+            std::exit(engine->initialised() ? 3 : 4);
+        },
+        testing::ExitedWithCode(3), "");
+}
