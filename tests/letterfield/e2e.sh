@@ -11,21 +11,19 @@ start_piece "$piece"
 within_tenths 100 screen_is 800x600 || fail "the desktop did not become 800x600 (it is $(screen_size))"
 xrandr | grep -q 'current 800 x 600' || fail "xrandr does not report 800x600"
 
-# The phrase, drawn six rows down, alone on the screen.
+# The phrase, drawn six rows down, alone on the screen. It shows for only a second, so the test
+# waits for one of its white pixels with the fast probe, then holds the piece still for the look.
 convert "$phrase" -crop 800x594+0+0 +repage "$e2e_work/phrase.png"
-alone=0
-for look in $(seq 30); do
-    screenshot "$e2e_work/first.png"
-    convert "$e2e_work/first.png" -crop 800x594+0+6 +repage "$e2e_work/shown.png"
-    rmse=$(compare -metric RMSE "$e2e_work/shown.png" "$e2e_work/phrase.png" null: 2>&1 \
-        | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
-    if awk -v d="$rmse" 'BEGIN { exit !(d <= 0.02) }'; then
-        alone=1
-        break
-    fi
-    sleep 0.1
-done
-[ "$alone" = 1 ] || fail "the phrase was never seen alone on the screen (last difference $rmse)"
+read -r mark_x mark_y < <(convert "$e2e_work/phrase.png" txt:- \
+    | awk -F'[,:]' '/#FFFFFF/ { print $1, $2 + 6; exit }')
+wait_for_pixels 10 "$mark_x" "$mark_y" 255,255,255 || fail "no white pixel of the phrase at ($mark_x, $mark_y)"
+kill -STOP "$piece_pid"
+screenshot "$e2e_work/first.png"
+kill -CONT "$piece_pid"
+convert "$e2e_work/first.png" -crop 800x594+0+6 +repage "$e2e_work/shown.png"
+rmse=$(compare -metric RMSE "$e2e_work/shown.png" "$e2e_work/phrase.png" null: 2>&1 \
+    | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
+awk -v d="$rmse" 'BEGIN { exit !(d <= 0.02) }' || fail "the phrase is not alone on the screen (difference $rmse)"
 
 sleep 3
 screenshot "$e2e_work/later.png"
