@@ -6,15 +6,10 @@
 
 #include <QApplication>
 
-#include <cstdlib>
-
 int main(int argc, char* argv[])
 {
     if (!platform::prepareDisplay("roundgrid"))
         return 1;
-    // A request to terminate ends the program at once, as for any program; left to itself the
-    // sound output's library would turn it into an event that nobody reads.
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     QApplication application(argc, argv);
     // The program ends when the round window closes, whatever other windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);
