@@ -119,9 +119,12 @@ done
 [ "$(count_colour "$e2e_work/statistics.png" 340x200+41+570 "$highlight")" -ge 100 ] \
     || fail "no frame marks the column of the current page"
 
-# The silver box ends the tour and shows the credits.
+# The silver box ends the tour and shows the credits. A tour tick that falls due together with the
+# click can open a page whose late activation hides the credits again (a page hides when it loses
+# the activation); the tour has ended by then, so a second click shows them for good.
 click_while_stopped 5 10
-wait_until 10 page_visible FormCopyright || fail "the silver box did not show the credits page"
+wait_until 5 page_visible FormCopyright || { click_while_stopped 5 10 && wait_until 10 page_visible FormCopyright; } \
+    || fail "the silver box did not show the credits page"
 sleep 0.5
 screenshot "$e2e_work/credits.png"
 [ "$(count_colour "$e2e_work/credits.png" 285x66+390+480 "$silver")" -ge 50 ] \
