@@ -12,19 +12,7 @@ radius=$((width / 8)) centre_x=$((width / 2)) centre_y=$((height / 2))
 start_piece "$piece"
 xdotool search --name Zwirrel >/dev/null || fail "no window is titled Zwirrel"
 
-positions=()
-for sample in $(seq 20); do
-    positions+=("$(mouse_position)")
-    sleep 0.05
-done
-for position in "${positions[@]}"; do
-    read -r x y <<<"$position"
-    awk -v x="$x" -v y="$y" -v cx="$centre_x" -v cy="$centre_y" -v r="$radius" \
-        'BEGIN { d = sqrt((x - cx) ^ 2 + (y - cy) ^ 2) - r; exit !(d <= 1 && d >= -1) }' \
-        || fail "the cursor at ($x, $y) is off the circle of radius $radius about ($centre_x, $centre_y)"
-done
-distinct=$(printf '%s\n' "${positions[@]}" | sort -u | wc -l)
-[ "$distinct" -ge 10 ] || fail "the cursor took only $distinct places in 20 looks"
+expect_cursor_on_circle "$centre_x" "$centre_y" "$radius" 20 0.05 10
 
 screenshot "$e2e_work/shot.png"
 shows_picture "$e2e_work/shot.png" "${width}x${height}+0+0" "$large" 0.1 || fail "the large picture does not fill the screen"

@@ -47,19 +47,7 @@ splash=$(xdotool search --onlyvisible --name '^SplashForm' | head -n 1)
 xdotool getwindowname "$round" | grep -q Quimbo || fail "the round window does not carry the application title Quimbo"
 
 # The cursor runs round the circle's edge.
-positions=()
-for sample in $(seq 15); do
-    positions+=("$(mouse_position)")
-    sleep 0.1
-done
-for position in "${positions[@]}"; do
-    read -r x y <<<"$position"
-    awk -v x="$x" -v y="$y" -v cx="$cx" -v cy="$cy" -v r="$radius" \
-        'BEGIN { d = sqrt((x - cx) ^ 2 + (y - cy) ^ 2) - r; exit !(d <= 1 && d >= -1) }' \
-        || fail "the cursor at ($x, $y) is off the circle of radius $radius about ($cx, $cy)"
-done
-distinct=$(printf '%s\n' "${positions[@]}" | sort -u | wc -l)
-[ "$distinct" -ge 5 ] || fail "the cursor took only $distinct places in 15 looks"
+expect_cursor_on_circle "$cx" "$cy" "$radius" 15 0.1 5
 
 # The scope window: a square of the radius' side, centred across, its lower edge on the circle.
 eval "$(xdotool getwindowgeometry --shell "$scope")"

@@ -179,3 +179,21 @@ screen_pixel() { # screen_pixel <x> <y>
 wait_for_pixels() { # wait_for_pixels <seconds> <x> <y> <r,g,b> [<x> <y> <r,g,b> ...]
     "$XPIXEL" --wait "$@"
 }
+
+# Looks at the mouse cursor a number of times and fails unless every look finds it within a pixel
+# of the circle and it took at least the given number of different places.
+expect_cursor_on_circle() { # expect_cursor_on_circle <cx> <cy> <radius> <looks> <seconds between> <places>
+    local cx=$1 cy=$2 radius=$3 looks=$4 pause=$5 places=$6 positions=() position x y look distinct
+    for look in $(seq "$looks"); do
+        positions+=("$(mouse_position)")
+        sleep "$pause"
+    done
+    for position in "${positions[@]}"; do
+        read -r x y <<<"$position"
+        awk -v x="$x" -v y="$y" -v cx="$cx" -v cy="$cy" -v r="$radius" \
+            'BEGIN { d = sqrt((x - cx) ^ 2 + (y - cy) ^ 2) - r; exit !(d <= 1 && d >= -1) }' \
+            || fail "the cursor at ($x, $y) is off the circle of radius $radius about ($cx, $cy)"
+    done
+    distinct=$(printf '%s\n' "${positions[@]}" | sort -u | wc -l)
+    [ "$distinct" -ge "$places" ] || fail "the cursor took only $distinct places in $looks looks"
+}
