@@ -9,43 +9,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 
+#include "bench/support/StepTiming.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <numeric>
-#include <vector>
-
-namespace {
-
-struct Timing {
-    double median = 0;
-    double mean = 0;
-    double worst = 0;
-};
-
-template<typename Step>
-Timing timeSteps(int steps, Step step)
-{
-    for (int warmUp = 0; warmUp < 10; ++warmUp)
-        step();
-    std::vector<double> took;
-    QElapsedTimer clock;
-    for (int frame = 0; frame < steps; ++frame) {
-        clock.start();
-        step();
-        took.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    Timing timing;
-    timing.mean = std::accumulate(took.begin(), took.end(), 0.0) / steps;
-    std::sort(took.begin(), took.end());
-    timing.median = took[took.size() / 2];
-    timing.worst = took.back();
-    return timing;
-}
-
-}
 
 int main(int argc, char* argv[])
 {
@@ -59,7 +27,7 @@ int main(int argc, char* argv[])
     fenetre.DXTimer1Timer(0); // the phrase
 
     using platform::Random;
-    const Timing frame = timeSteps(500, [&] {
+    const StepTiming frame = timeSteps(10, 500, [&] {
         for (int i = 0; i < 50; ++i) {
             fenetre.StampSign(Random(268) + 266, Random(300) + 50);
             fenetre.StampSign(Random(268) + 266, Random(300) + 243);
@@ -74,7 +42,7 @@ int main(int argc, char* argv[])
         fenetre.DXDraw->Flip();
         fenetre.DXDraw->repaint();
     });
-    const Timing handler = timeSteps(500, [&] {
+    const StepTiming handler = timeSteps(10, 500, [&] {
         fenetre.DXTimer1Timer(0);
         fenetre.DXDraw->repaint();
     });

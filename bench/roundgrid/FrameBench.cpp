@@ -7,40 +7,11 @@
 #include "platform/Display.h"
 #include "platform/Screen.h"
 
+#include "bench/support/StepTiming.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
-
-namespace {
-
-struct Timing {
-    double median = 0;
-    double best = 0; // what a frame costs when nothing else competes for the processor
-};
-
-template<typename Step>
-Timing timeSteps(int steps, Step step)
-{
-    for (int warmUp = 0; warmUp < 3; ++warmUp)
-        step();
-    std::vector<double> took;
-    QElapsedTimer clock;
-    for (int frame = 0; frame < steps; ++frame) {
-        clock.start();
-        step();
-        took.push_back(clock.nsecsElapsed() / 1e6);
-    }
-        Timing timing;
-    std::sort(took.begin(), took.end());
-    timing.median = took[took.size() / 2];
-    timing.best = took.front();
-    return timing;
-}
-
-}
 
 int main(int argc, char* argv[])
 {
@@ -72,9 +43,9 @@ int main(int argc, char* argv[])
     for (const auto& size : sizes) {
         window.setGlyphPoints(size.points);
         using roundgrid::GlyphDrawing;
-        const Timing shown = timeSteps(300, [&] { window.drawFrame(GlyphDrawing::Shown); });
-        const Timing every = timeSteps(100, [&] { window.drawFrame(GlyphDrawing::EverySprite); });
-        const Timing text = timeSteps(size.points > 16 ? 10 : 50, [&] { window.drawFrame(GlyphDrawing::EveryText); });
+        const StepTiming shown = timeSteps(3, 300, [&] { window.drawFrame(GlyphDrawing::Shown); });
+        const StepTiming every = timeSteps(3, 100, [&] { window.drawFrame(GlyphDrawing::EverySprite); });
+        const StepTiming text = timeSteps(3, size.points > 16 ? 10 : 50, [&] { window.drawFrame(GlyphDrawing::EveryText); });
         std::printf("%4d pt %7.2f / %6.2f %7.2f / %6.2f %8.2f / %7.2f %8.1fx\n", size.points, shown.median, shown.best,
             every.median, every.best, text.median, text.best, text.median / every.median);
         std::printf("        target for the frame <= %.1f ms: %s\n", size.target, shown.median <= size.target ? "met" : "MISSED");
