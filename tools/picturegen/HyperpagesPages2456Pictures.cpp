@@ -1,4 +1,5 @@
 #include "BmpWriter.h"
+#include "HyperpagesPictureFiles.h"
 #include "IndexedCanvas.h"
 #include "Pictures.h"
 
@@ -13,19 +14,6 @@
 
 namespace {
 constexpr QRgb KeyColour = qRgb(255, 0, 255);
-
-QString picturePath(const QDir& source, const char* name)
-{
-    return source.filePath(QStringLiteral("hyperpages/pictures/%1.bmp").arg(QLatin1String(name)));
-}
-
-QFont sansFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 // Page 2's small repeated picture: a pale inverted triangle with a glowing core on a plum tile.
 QImage pubisPicture()

@@ -1,4 +1,5 @@
 #include "BmpWriter.h"
+#include "HyperpagesPictureFiles.h"
 #include "Pictures.h"
 
 #include <QLinearGradient>
@@ -10,20 +11,6 @@
 // The pictures of hyperpages' strip and of its pages 1 and 3, all 24 bits per pixel.
 
 namespace {
-QString picturePath(const QDir& source, const char* name)
-{
-    return source.filePath(QStringLiteral("hyperpages/pictures/%1.bmp").arg(QLatin1String(name)));
-}
-
-QFont sansFont(int pixelSize, bool bold = false, bool italic = false)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
 // The button of a content page: a small grey-green bead with a light rim.
 QImage boutonPicture()
 {
