@@ -1,4 +1,4 @@
-#include "cursororbit/Ucourbe1.h"
+#include "cursororbit/OrbitWindow.h"
 
 #include "platform/Display.h"
 
@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
         return 1;
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Zwirrel"));
-    cursororbit::TForm1 Form1;
+    cursororbit::OrbitWindow Form1;
     Form1.show();
     return application.exec();
 }

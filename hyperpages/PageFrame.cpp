@@ -13,9 +13,9 @@
 namespace hyperpages {
 
 namespace {
-std::map<int, TPageForm*>& windowTable()
+std::map<int, PageFrame*>& windowTable()
 {
-    static std::map<int, TPageForm*> table;
+    static std::map<int, PageFrame*> table;
     return table;
 }
 
@@ -48,7 +48,7 @@ private:
 
 QColor highlightColour()
 {
-    return platform::fromTColor(HighlightTColor);
+    return platform::fromBgrColour(HighlightTColor);
 }
 
 QRect pageGeometry(int screenWidth, int screenHeight)
@@ -112,12 +112,12 @@ void onMouseMove(QWidget* control, std::function<void(QPoint)> handler)
     control->installEventFilter(new MouseFilter(control, QEvent::MouseMove, std::move(handler)));
 }
 
-TPageForm::TPageForm(int pageNumber)
+PageFrame::PageFrame(int pageNumber)
     : m_pageNumber(pageNumber)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     // Pages have no caption of their own on screen; their window names follow their classes.
-    setWindowTitle(pageNumber == CreditsPage ? QStringLiteral("FormCopyright")
+    setWindowTitle(pageNumber == CreditsPageNumber ? QStringLiteral("FormCopyright")
                                              : QStringLiteral("Form%1").arg(pageNumber));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::black);
@@ -129,14 +129,14 @@ TPageForm::TPageForm(int pageNumber)
     windowTable()[pageNumber] = this;
 }
 
-TPageForm::~TPageForm()
+PageFrame::~PageFrame()
 {
     auto& table = windowTable();
     if (auto found = table.find(m_pageNumber); found != table.end() && found->second == this)
         table.erase(found);
 }
 
-void TPageForm::FormActivate()
+void PageFrame::FormActivate()
 {
     if (!isActiveWindow())
         m_opening = true;
@@ -145,19 +145,19 @@ void TPageForm::FormActivate()
     activateWindow();
 }
 
-void TPageForm::FormDeactivate()
+void PageFrame::FormDeactivate()
 {
     m_opening = false;
     hide();
 }
 
-void TPageForm::FormKeyPress(int key)
+void PageFrame::FormKeyPress(int key)
 {
     if (key == 27)
         closeEverything();
 }
 
-void TPageForm::changeEvent(QEvent* event)
+void PageFrame::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange) {
         // A hidden page takes no activation: the window system may still report one that it
@@ -172,19 +172,19 @@ void TPageForm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void TPageForm::keyPressEvent(QKeyEvent* event)
+void PageFrame::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         FormKeyPress(27);
 }
 
-void TPageForm::paintEvent(QPaintEvent*)
+void PageFrame::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, m_surface);
 }
 
-void TPageForm::resizeEvent(QResizeEvent* event)
+void PageFrame::resizeEvent(QResizeEvent* event)
 {
     if (m_surface.size() != size()) {
         QImage grown(size(), QImage::Format_ARGB32_Premultiplied);
@@ -196,7 +196,7 @@ void TPageForm::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void TPageForm::showEvent(QShowEvent* event)
+void PageFrame::showEvent(QShowEvent* event)
 {
     // A page shown afresh starts clean; the toolkit would have repainted it.
     if (!event->spontaneous())
@@ -204,7 +204,7 @@ void TPageForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-TPageForm* pageWindow(int number)
+PageFrame* pageWindow(int number)
 {
     auto& table = windowTable();
     const auto found = table.find(number);

@@ -4,15 +4,15 @@
 // and the credits page), and the small control helpers the pages are built from.
 //
 // How a page is written:
-//   - Derive from TPageForm and pass the page's number to its constructor: 1 to 7 for `TForm1`
-//     to `TForm7`, CreditsPage (99) for `TFormCopyright`. The base constructor does the frame
-//     placement (left 41, top 0, width = screen width - 41, full height), makes the window
+//   - Derive from PageFrame and pass the page's number to its constructor: 1 to 7 for `Page1`
+//     to `StatisticsPage`, CreditsPageNumber (99) for `CreditsPage`. The base constructor does
+//     the frame placement (left 41, top 0, width = screen width - 41, full height), makes the window
 //     borderless, black, stay-on-top, with the cross-hair cursor, hidden, and registers it so
 //     that the strip finds it with pageWindow(number). Build the controls, then run the page's
 //     own `FormCreate` in the derived constructor. W and H of the layouts are width() and
 //     height() after the base constructor.
 //   - `FormActivate` is virtual. Override it only when the page has activation steps of its own:
-//     call TPageForm::FormActivate() first (it makes the window visible, raises and activates
+//     call PageFrame::FormActivate() first (it makes the window visible, raises and activates
 //     it), then the steps. It runs when the strip calls it and again when the window becomes the
 //     active window, so a showing through the strip runs it twice, as the old toolkit did.
 //   - A page hides itself when it loses the activation (`FormDeactivate`), and every visible page
@@ -20,7 +20,7 @@
 //     handler runs). Escape on a page runs the closing sequence (closeEverything(), which the
 //     strip provides): nothing to do in the page. The window is named after its class ("Form3",
 //     "FormCopyright"), which is how the end-to-end tests find it.
-//   - Links are never followed from a page: only the strip's `NouveauLien` (Unit0.h,
+//   - Links are never followed from a page: only the strip's `NouveauLien` (NavigationStrip.h,
 //     `Form0->NouveauLien()` after setting `Form0->Tag`) counts and opens pages.
 //   - Drawing "directly on the page's surface" (phrases, brackets, frames): paint on Surface()
 //     with a QPainter and call update(). The surface is drawn over the black background and under
@@ -56,7 +56,7 @@ inline const QColor Grey { 128, 128, 128 };
 // The width of the navigation strip, where every page starts.
 constexpr int StripWidth = 41;
 // The credits page's number in the window table and in the strip's Tag.
-constexpr int CreditsPage = 99;
+constexpr int CreditsPageNumber = 99;
 
 // A page window's place on a screen of the given size: to the right of the strip, full height.
 QRect pageGeometry(int screenWidth, int screenHeight);
@@ -83,11 +83,11 @@ void onMouseDown(QWidget* control, std::function<void()> handler);
 // over it, pressed or not.
 void onMouseMove(QWidget* control, std::function<void(QPoint)> handler);
 
-class TPageForm : public QWidget {
+class PageFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit TPageForm(int pageNumber);
-    ~TPageForm() override;
+    explicit PageFrame(int pageNumber);
+    ~PageFrame() override;
 
     int pageNumber() const { return m_pageNumber; }
 
@@ -118,8 +118,8 @@ private:
     bool m_opening = false; // shown by FormActivate, not yet the active window
 };
 
-// The page window with this number (1 to 7, or CreditsPage), or nullptr when it does not exist.
-TPageForm* pageWindow(int number);
+// The page window with this number (1 to 7, or CreditsPageNumber), or nullptr when it does not exist.
+PageFrame* pageWindow(int number);
 
 // Hides every visible page: they lose the activation when the strip or the backdrop takes it.
 // The strip's own activation passes keepOpening: a page that a handler has just opened and whose

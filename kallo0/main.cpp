@@ -1,5 +1,5 @@
-#include "kallo0/Unit1.h"
-#include "kallo0/Unit2.h"
+#include "kallo0/ToneWindow.h"
+#include "soundwindows/Backdrop.h"
 
 #include "platform/Display.h"
 
@@ -13,8 +13,8 @@ int main(int argc, char* argv[])
     // The application title: the X window class, not a suffix of every title (the error box is
     // titled exactly).
     QApplication::setApplicationName(QStringLiteral("Pelmorn"));
-    kallo0::TForm1 Form1;
-    kallo0::TForm2 Form2;
+    kallo0::ToneWindow Form1;
+    soundwindows::Backdrop Form2;
     Form2.showMaximized();
     Form1.show();
     Form1.raise();

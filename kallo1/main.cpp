@@ -1,6 +1,6 @@
-#include "kallo1/Unit1.h"
+#include "kallo1/ScopeWindow.h"
 
-#include "kallo0/Unit2.h"
+#include "soundwindows/Backdrop.h"
 #include "platform/Display.h"
 
 #include <QApplication>
@@ -10,8 +10,8 @@ int main(int argc, char* argv[])
     if (!platform::prepareDisplay("Kallo1"))
         return 1;
     QApplication application(argc, argv);
-    kallo1::TForm1 Form1;
-    kallo0::TForm2 Form2;
+    kallo1::ScopeWindow Form1;
+    soundwindows::Backdrop Form2;
     Form2.showMaximized();
     Form1.show();
     Form1.raise();

@@ -1,6 +1,6 @@
-#include "letterfield/FenetreForm.h"
-#include "letterfield/SplashForm.h"
-#include "letterfield/TestForm.h"
+#include "letterfield/LetterWindow.h"
+#include "letterfield/SplashWindow.h"
+#include "letterfield/DisplayCheck.h"
 
 #include "platform/Display.h"
 #include "platform/TerminationSignals.h"
@@ -19,14 +19,14 @@ int main(int argc, char* argv[])
     // Asked to end from outside, the piece gives the desktop back as Escape would.
     platform::OnTerminationSignals(letterfield::RestoreAndQuit);
 
-    auto Splash = std::make_unique<letterfield::TSplash>();
+    auto Splash = std::make_unique<letterfield::SplashWindow>();
     Splash->show();
     Splash->repaint();
     QApplication::processEvents();
 
-    std::unique_ptr<letterfield::TTest> Test;
+    std::unique_ptr<letterfield::DisplayCheck> Test;
     try {
-        Test = std::make_unique<letterfield::TTest>();
+        Test = std::make_unique<letterfield::DisplayCheck>();
     } catch (...) {
         Splash.reset();
         throw;
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
 
     // The animation window, when there is one, is the main window: closing it ends the program,
     // while the test window stays behind it as a backdrop.
-    if (letterfield::TFenetre* Fenetre = Test->Fenetre()) {
+    if (letterfield::LetterWindow* Fenetre = Test->Fenetre()) {
         Test->setAttribute(Qt::WA_QuitOnClose, false);
         Fenetre->show();
         Fenetre->raise();

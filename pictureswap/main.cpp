@@ -1,4 +1,4 @@
-#include "pictureswap/Unit1.h"
+#include "pictureswap/SwapWindow.h"
 
 #include "platform/Display.h"
 
@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
     if (!platform::prepareDisplay("pictureswap"))
         return 1;
     QApplication application(argc, argv);
-    pictureswap::TForm1 Form1;
+    pictureswap::SwapWindow Form1;
     Form1.show();
     return application.exec();
 }

@@ -1,6 +1,6 @@
-#include "roundgrid/MainFrm.h"
-#include "roundgrid/OscilloForm.h"
-#include "roundgrid/SplashForm.h"
+#include "roundgrid/GlyphGridWindow.h"
+#include "roundgrid/ScopeWindow.h"
+#include "roundgrid/SplashWindow.h"
 
 #include "platform/Display.h"
 
@@ -15,16 +15,16 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The backdrop first, painted at once, before the slower windows are made.
-    roundgrid::TSplash Splash;
+    roundgrid::SplashWindow Splash;
     Splash.show();
     Splash.repaint();
     QApplication::setApplicationDisplayName(QStringLiteral("Quimbo"));
 
-    roundgrid::TMainForm mainForm;
+    roundgrid::GlyphGridWindow mainForm;
     roundgrid::MainForm = &mainForm;
-    QObject::connect(&mainForm, &roundgrid::TMainForm::closed, [] { QCoreApplication::exit(0); });
+    QObject::connect(&mainForm, &roundgrid::GlyphGridWindow::closed, [] { QCoreApplication::exit(0); });
 
-    roundgrid::TOscillo oscillo;
+    roundgrid::ScopeWindow oscillo;
     roundgrid::Oscillo = &oscillo;
     // Shown at once and activated, which opens and starts its streams.
     oscillo.show();

@@ -8,11 +8,11 @@
 
 namespace sound {
 
-QColor colourOf(TColor colour)
+QColor colourOf(BgrColour colour)
 {
     if (colour & 0x80000000u)
         return QColor(240, 240, 240);
-    return platform::fromTColor(colour);
+    return platform::fromBgrColour(colour);
 }
 
 PaintBox::PaintBox(QWidget* parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Colour.h"
+
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
@@ -8,14 +10,14 @@ namespace sound {
 
 // A colour value of the old toolkit: $00BBGGRR for plain colours; with the top bit set, a system
 // colour whose number is the low byte.
-using TColor = std::uint32_t;
-constexpr TColor clBtnFace = 0x8000000F;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clSilver = 0xC0C0C0;
-constexpr TColor clNavy = 0x800000;
+using platform::BgrColour;
+constexpr BgrColour clBtnFace = 0x8000000F;
+constexpr BgrColour clBlack = 0x000000;
+constexpr BgrColour clSilver = 0xC0C0C0;
+constexpr BgrColour clNavy = 0x800000;
 
-// The colour a TColor stands for; the button face is the light grey of a dialog (240, 240, 240).
-QColor colourOf(TColor colour);
+// The colour a BgrColour stands for; the button face is the light grey of a dialog (240, 240, 240).
+QColor colourOf(BgrColour colour);
 
 // A surface that others draw on by block copies: it shows the last picture copied to it, over its
 // own colour where no picture has come yet.
@@ -24,7 +26,7 @@ class PaintBox : public QWidget {
 public:
     explicit PaintBox(QWidget* parent = nullptr);
 
-    TColor Color = clBtnFace;
+    BgrColour Color = clBtnFace;
 
     // Copies a whole picture to the surface at (0, 0), clipped to the box. A 32-bit RGB picture
     // (as the trace renderer draws) is copied without allocating.

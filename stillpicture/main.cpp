@@ -1,4 +1,4 @@
-#include "stillpicture/Unit1.h"
+#include "stillpicture/PictureWindow.h"
 
 #include "platform/Display.h"
 
@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
     if (!platform::prepareDisplay("stillpicture"))
         return 1;
     QApplication application(argc, argv);
-    stillpicture::TForm1 Form1;
+    stillpicture::PictureWindow Form1;
     Form1.show();
     return application.exec();
 }

@@ -3,7 +3,7 @@
 // window's own frame handler. Run it on an X desktop, e.g.
 //   tests/xsession -- build/bin/letterfield_bench
 
-#include "letterfield/FenetreForm.h"
+#include "letterfield/LetterWindow.h"
 
 #include "platform/Display.h"
 #include "platform/ProgramFolder.h"
@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     if (!platform::prepareDisplay("letterfield_bench"))
         return 1;
     QApplication application(argc, argv);
-    letterfield::TFenetre fenetre(platform::ProgramFile(QStringLiteral("Alphabet.bmp")), [] {});
+    letterfield::LetterWindow fenetre(platform::ProgramFile(QStringLiteral("Alphabet.bmp")), [] {});
     fenetre.show();
     QApplication::processEvents();
     platform::RandSeed(1);

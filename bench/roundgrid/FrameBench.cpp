@@ -2,7 +2,7 @@
 // window) at the two glyph sizes, drawn from sprites and, in the same run, with plain drawText.
 // Run it on a desktop of the size to measure, e.g. tests/xsession --size 1920x1080 -- roundgrid_bench
 
-#include "roundgrid/MainFrm.h"
+#include "roundgrid/GlyphGridWindow.h"
 
 #include "platform/Display.h"
 #include "platform/Screen.h"
@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     const platform::ScreenInfo screen = platform::Screen();
 
-    roundgrid::TMainForm window;
+    roundgrid::GlyphGridWindow window;
     window.show();
     QElapsedTimer waiting;
     waiting.start();

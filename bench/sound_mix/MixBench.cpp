@@ -1,8 +1,8 @@
 // How fast the engine mixes: 60 s of two file streams (at 1000 and 4999 Hz, looping) and one
 // tone stream, rendered through SDL's disk driver as fast as it goes; and the tone procedure alone.
 //   sound_mix_bench <Data.wav>
-#include "kallo0/Unit1.h"
-#include "sound/Bass.h"
+#include "kallo0/ToneWindow.h"
+#include "sound/AudioEngine.h"
 #include "sound/EngineStats.h"
 
 #include <chrono>

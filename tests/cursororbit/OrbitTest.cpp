@@ -1,4 +1,4 @@
-#include "cursororbit/Ucourbe1.h"
+#include "cursororbit/OrbitWindow.h"
 #include "platform/Image.h"
 #include "support/PictureFile.h"
 

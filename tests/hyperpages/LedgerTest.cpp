@@ -1,4 +1,4 @@
-#include "hyperpages/UnitHypertexte.h"
+#include "hyperpages/LinkLedger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "hyperpages/PageFrame.h"
-#include "hyperpages/SuperTimer.h"
-#include "hyperpages/Unit0.h"
-#include "hyperpages/Unit1.h"
-#include "hyperpages/Unit3.h"
-#include "hyperpages/Unit7.h"
-#include "hyperpages/UnitCopyright.h"
-#include "hyperpages/UnitHypertexte.h"
+#include "hyperpages/IntervalTimer.h"
+#include "hyperpages/NavigationStrip.h"
+#include "hyperpages/Page1.h"
+#include "hyperpages/Page3.h"
+#include "hyperpages/StatisticsPage.h"
+#include "hyperpages/CreditsPage.h"
+#include "hyperpages/LinkLedger.h"
 
 #include "platform/Random.h"
 
@@ -38,7 +38,7 @@ TEST(PageFrame, PlacementsOnTheRequiredScreen)
 TEST(PageFrame, APageRegistersItselfAndHidesWhenDeactivated)
 {
     {
-        TForm3 page;
+        Page3 page;
         EXPECT_EQ(pageWindow(3), &page);
         EXPECT_TRUE(page.windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_TRUE(page.windowFlags() & Qt::FramelessWindowHint);
@@ -56,7 +56,7 @@ TEST(PageFrame, APageRegistersItselfAndHidesWhenDeactivated)
 
 TEST(PageFrame, OtherKeysThanEscapeDoNothing)
 {
-    TForm1 page;
+    Page1 page;
     page.FormActivate();
     QTest::keyClick(&page, Qt::Key_A);
     QTest::keyClick(&page, Qt::Key_Return);
@@ -65,7 +65,7 @@ TEST(PageFrame, OtherKeysThanEscapeDoNothing)
 
 TEST(PageFrame, APageShownAfreshStartsWithACleanSurface)
 {
-    TForm3 page;
+    Page3 page;
     page.FormActivate();
     page.Surface().setPixel(5, 5, qRgb(255, 0, 0));
     page.FormActivate(); // already shown: what was drawn stays
@@ -77,7 +77,7 @@ TEST(PageFrame, APageShownAfreshStartsWithACleanSurface)
 
 TEST(Page1, LayoutAndTheLinkLikeWord)
 {
-    TForm1 page;
+    Page1 page;
     EXPECT_EQ(page.MaPhoto->size(), QSize(175, 232));
     EXPECT_EQ(page.Panel1->y(), page.MaPhoto->y() + 232 + 16);
     EXPECT_EQ(page.Label4->text(), QStringLiteral("ailleurs"));
@@ -90,7 +90,7 @@ TEST(Page1, LayoutAndTheLinkLikeWord)
 
 TEST(Page3, LayoutAndTheLinkLikeLetter)
 {
-    TForm3 page;
+    Page3 page;
     EXPECT_EQ(page.Panel1->pos(), QPoint(252, 185));
     EXPECT_EQ(page.Panel2->pos(), QPoint(308, 247));
     EXPECT_EQ(page.Glaviole->geometry(), QRect(7, 0, 318, 240));
@@ -115,7 +115,7 @@ TEST(Page3, ThePictureOwnPixelDecidesTheCursor)
 
 TEST(Page3, MovingOverTheStoredPictureSwitchesTheCursorAtOnce)
 {
-    TForm3 page;
+    Page3 page;
     const QImage& picture = page.Photo_id->picture();
     ASSERT_EQ(picture.size(), QSize(109, 89));
     // The bottom-left pixel, the transparent colour, is not yellow.
@@ -157,7 +157,7 @@ TEST(Pictures, StoredWithTheirSizesAndDepths)
 
 TEST(Credits, TextsAndPlace)
 {
-    TFormCopyright page;
+    CreditsPage page;
     EXPECT_EQ(page.Label2->text(), QStringLiteral("Version du 24 avril 2000"));
     EXPECT_TRUE(page.Label3->text().contains(QStringLiteral(".example")));
     EXPECT_TRUE(page.Label1->alignment() & Qt::AlignRight);
@@ -173,9 +173,9 @@ protected:
         PageCourante = 0;
         PagePrecedente = 1;
         CompteLien(2, 2); // cleared by the page's creation
-        page = std::make_unique<TForm7>();
+        page = std::make_unique<StatisticsPage>();
     }
-    std::unique_ptr<TForm7> page;
+    std::unique_ptr<StatisticsPage> page;
 };
 }
 
@@ -251,7 +251,7 @@ TEST_F(Statistics, EveryActivationShiversEachColumnByOnePixelOnEachAxis)
 
 TEST(SuperTimer, TicksOnTheUserInterfaceThreadUntilSwitchedOff)
 {
-    TSuperTimer timer;
+    IntervalTimer timer;
     int ticks = 0;
     timer.setInterval(5);
     timer.OnTimer = [&] {

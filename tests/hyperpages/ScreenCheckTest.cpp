@@ -1,4 +1,4 @@
-#include "hyperpages/UnitTestEcran.h"
+#include "hyperpages/ScreenCheck.h"
 
 #include <QCursor>
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST(ScreenCheckPanel, SitsTwoThirdsDownAndCentredAcross)
 TEST(ScreenCheckWindow, OnAPassCreatesTheWindowsOnceAndKeepsTheMessageHidden)
 {
     int created = 0;
-    TFormTestEcran form([] { return caps(1024, 768, 24); }, [&] { ++created; });
+    ScreenCheckWindow form([] { return caps(1024, 768, 24); }, [&] { ++created; });
     EXPECT_TRUE(form.passed());
     EXPECT_EQ(created, 1);
     EXPECT_TRUE(form.Panel1->isHidden());
@@ -82,7 +82,7 @@ TEST(ScreenCheckWindow, OnAPassCreatesTheWindowsOnceAndKeepsTheMessageHidden)
 TEST(ScreenCheckWindow, OnAFailureCreatesNothingAndShowsTheFramedMessage)
 {
     int created = 0;
-    TFormTestEcran form([] { return caps(1280, 1024, 32); }, [&] { ++created; });
+    ScreenCheckWindow form([] { return caps(1280, 1024, 32); }, [&] { ++created; });
     EXPECT_FALSE(form.passed());
     EXPECT_EQ(created, 0);
     EXPECT_FALSE(form.Panel1->isHidden());
@@ -100,7 +100,7 @@ TEST(ScreenCheckWindow, OnAFailureCreatesNothingAndShowsTheFramedMessage)
 TEST(ScreenCheckWindow, EveryActivationRecolours)
 {
     DeviceCaps measured = caps(1024, 768, 8);
-    TFormTestEcran form([&] { return measured; }, [] { });
+    ScreenCheckWindow form([&] { return measured; }, [] { });
     EXPECT_EQ(textColour(form.Label5), Red);
     measured = caps(1024, 768, 16);
     form.FormActivate();
@@ -111,7 +111,7 @@ TEST(ScreenCheckWindow, TheCursorStandsAt491_384WhetherTheCheckPassesOrFails)
 {
     for (const DeviceCaps& measured : { caps(1024, 768, 24), caps(800, 600, 8, 120, 120) }) {
         QCursor::setPos(3, 3);
-        TFormTestEcran form([&] { return measured; }, [] { });
+        ScreenCheckWindow form([&] { return measured; }, [] { });
         EXPECT_EQ(QCursor::pos(), QPoint(491, 384));
         QCursor::setPos(3, 3);
         form.FormActivate();

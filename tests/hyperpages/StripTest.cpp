@@ -1,6 +1,6 @@
 #include "hyperpages/PageFrame.h"
-#include "hyperpages/Unit0.h"
-#include "hyperpages/UnitHypertexte.h"
+#include "hyperpages/NavigationStrip.h"
+#include "hyperpages/LinkLedger.h"
 
 #include "platform/Random.h"
 
@@ -18,16 +18,16 @@ using namespace hyperpages;
 
 namespace {
 // A page that counts how often its activation routine is called.
-class CountingPage : public TPageForm {
+class CountingPage : public PageFrame {
 public:
     explicit CountingPage(int number)
-        : TPageForm(number)
+        : PageFrame(number)
     {
     }
     void FormActivate() override
     {
         ++activations;
-        TPageForm::FormActivate();
+        PageFrame::FormActivate();
     }
     int activations = 0;
 };
@@ -39,8 +39,8 @@ class Strip : public testing::Test {
 protected:
     void SetUp() override
     {
-        strip = std::make_unique<TForm0>();
-        for (int number : { 1, 2, 3, 4, 5, 6, 7, CreditsPage })
+        strip = std::make_unique<NavigationStrip>();
+        for (int number : { 1, 2, 3, 4, 5, 6, 7, CreditsPageNumber })
             pages.push_back(std::make_unique<CountingPage>(number));
         EffaceLiens();
         PageCourante = 0;
@@ -93,7 +93,7 @@ protected:
         return sum;
     }
 
-    std::unique_ptr<TForm0> strip;
+    std::unique_ptr<NavigationStrip> strip;
     std::vector<std::unique_ptr<CountingPage>> pages;
 };
 }
@@ -178,7 +178,7 @@ TEST_F(Strip, ButtonsAndIndicatorsByState)
     EXPECT_EQ(shown(), (Shown { true, true, true, true, true, true, true, false, false }));
     EXPECT_FALSE(strip->tourRunning());
     EXPECT_FALSE(strip->SuperTimer2->Enabled());
-    EXPECT_EQ(strip->Tag, CreditsPage);
+    EXPECT_EQ(strip->Tag, CreditsPageNumber);
 
     strip->Bouton6MouseDown();
     EXPECT_EQ(shown(), (Shown { true, true, true, true, true, false, true, true, false }));
@@ -220,9 +220,9 @@ TEST_F(Strip, BlackAreasBringBackThePageOfTheTagWithoutCounting)
         std::vector<int> opened;
     };
     for (const Case& c : { Case { 0, false, {} }, Case { 2, false, { 2 } }, Case { 6, false, { 6 } },
-             Case { 7, false, {} }, Case { CreditsPage, false, { CreditsPage } },
-             Case { 2, true, {} }, Case { CreditsPage, true, {} } }) {
-        for (void (TForm0::*handler)() : { &TForm0::Panel1MouseDown, &TForm0::FormMouseDown }) {
+             Case { 7, false, {} }, Case { CreditsPageNumber, false, { CreditsPageNumber } },
+             Case { 2, true, {} }, Case { CreditsPageNumber, true, {} } }) {
+        for (void (NavigationStrip::*handler)() : { &NavigationStrip::Panel1MouseDown, &NavigationStrip::FormMouseDown }) {
             strip->SuperTimer1->setEnabled(false);
             strip->SuperTimer2->setEnabled(false);
             if (c.tour)
@@ -245,12 +245,12 @@ TEST_F(Strip, Panel2OpensTheCreditsAndStopsTheTour)
     strip->Bouton7MouseDown();
     resetCounts();
     strip->Panel2MouseDown();
-    EXPECT_EQ(activated(), std::vector<int> { CreditsPage });
+    EXPECT_EQ(activated(), std::vector<int> { CreditsPageNumber });
     EXPECT_EQ(ledgerTotal(), 0);
     // Afterwards the black area brings the credits back.
     resetCounts();
     strip->FormMouseDown();
-    EXPECT_EQ(activated(), std::vector<int> { CreditsPage });
+    EXPECT_EQ(activated(), std::vector<int> { CreditsPageNumber });
 }
 
 TEST_F(Strip, ActivationDrawsTheGlideRowOnlyWithTheTourOff)
@@ -368,23 +368,23 @@ TEST_F(Strip, PressesReachTheirHandlersWithAnyButtonAfterHidingTheOpenPage)
     EXPECT_TRUE(strip->tourRunning());
     QTest::mousePress(strip->Panel2, Qt::LeftButton, {}, { 2, 2 });
     EXPECT_FALSE(strip->tourRunning());
-    EXPECT_EQ(strip->Tag, CreditsPage);
+    EXPECT_EQ(strip->Tag, CreditsPageNumber);
 
     resetCounts();
     QTest::mousePress(strip->Panel1, Qt::LeftButton, {}, { 20, 600 });
-    EXPECT_EQ(activated(), std::vector<int> { CreditsPage });
+    EXPECT_EQ(activated(), std::vector<int> { CreditsPageNumber });
     resetCounts();
     QTest::mousePress(strip.get(), Qt::LeftButton, {}, { 30, 600 });
-    EXPECT_EQ(activated(), std::vector<int> { CreditsPage });
+    EXPECT_EQ(activated(), std::vector<int> { CreditsPageNumber });
 }
 
 namespace {
 // A page that notes the order in which the pages are closed.
 std::vector<int> closed;
-class ClosingPage : public TPageForm {
+class ClosingPage : public PageFrame {
 public:
     explicit ClosingPage(int number)
-        : TPageForm(number)
+        : PageFrame(number)
     {
     }
 
@@ -392,22 +392,22 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         closed.push_back(pageNumber());
-        TPageForm::closeEvent(event);
+        PageFrame::closeEvent(event);
     }
 };
 }
 
 TEST(ClosingSequence, ClosesCreditsStatisticsPagesSixToOneThenTheStrip)
 {
-    TForm0 strip;
+    NavigationStrip strip;
     std::vector<std::unique_ptr<ClosingPage>> pages;
-    for (int number : { 1, 2, 3, 4, 5, 6, 7, CreditsPage })
+    for (int number : { 1, 2, 3, 4, 5, 6, 7, CreditsPageNumber })
         pages.push_back(std::make_unique<ClosingPage>(number));
     strip.show();
     pages[2]->FormActivate();
     closed.clear();
     QTest::keyClick(pages[2].get(), Qt::Key_Escape);
-    EXPECT_EQ(closed, (std::vector<int> { CreditsPage, 7, 6, 5, 4, 3, 2, 1 }));
+    EXPECT_EQ(closed, (std::vector<int> { CreditsPageNumber, 7, 6, 5, 4, 3, 2, 1 }));
     for (auto& page : pages)
         EXPECT_FALSE(page->isVisible());
     EXPECT_FALSE(strip.isVisible());

@@ -1,7 +1,7 @@
 // The tone synthesiser's procedure and Timer2's steps; the label and the arrow moves.
-#include "kallo0/FormActivation.h"
-#include "kallo0/Moves.h"
-#include "kallo0/Unit1.h"
+#include "kallo0/ToneWindow.h"
+#include "soundwindows/ArrowPad.h"
+#include "soundwindows/FormActivation.h"
 
 #include <QWidget>
 #include <cmath>
@@ -13,6 +13,7 @@
 namespace {
 
 using namespace kallo0;
+using namespace soundwindows;
 
 void setTone(double phase, double frequency, double amplitude)
 {
@@ -197,7 +198,7 @@ TEST(Launcher, OnlyAChangeOfFormIsAnActivation)
         { &tone, true }, { &tone, false }, { &backdrop, true }, { &backdrop, false }, { &tone, true }, { &other, true }, { &tone, true },
     };
     for (const auto& step : steps)
-        EXPECT_EQ(kallo0::formActivated(step.form), step.activated);
+        EXPECT_EQ(soundwindows::formActivated(step.form), step.activated);
 }
 
 }

@@ -1,12 +1,12 @@
 // Kallo1's bounds: where a move closes the window.
-#include "kallo0/Moves.h"
-#include "kallo1/Unit1.h"
+#include "soundwindows/ArrowPad.h"
+#include "kallo1/ScopeWindow.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using kallo0::Arrow;
+using soundwindows::Arrow;
 
 TEST(ScopeWindow, TheSeventhPressOfAnyArrowClosesOnA1024By768Screen)
 {
@@ -24,11 +24,11 @@ TEST(ScopeWindow, TheSeventhPressOfAnyArrowClosesOnA1024By768Screen)
     for (const Case& c : cases) {
         QPoint p(384, 343);
         for (int press = 1; press <= 6; ++press) {
-            p = kallo0::arrowMove(c.arrow, p, size);
+            p = soundwindows::arrowMove(c.arrow, p, size);
             ASSERT_FALSE(kallo1::offScreen(p, size, screen)) << "press " << press;
         }
         EXPECT_EQ(p, c.sixth);
-        p = kallo0::arrowMove(c.arrow, p, size);
+        p = soundwindows::arrowMove(c.arrow, p, size);
         EXPECT_EQ(p, c.seventh);
         EXPECT_TRUE(kallo1::offScreen(p, size, screen));
     }

@@ -1,8 +1,8 @@
-#include "letterfield/DXDraw.h"
-#include "letterfield/DXInput.h"
+#include "letterfield/DrawingArea.h"
+#include "letterfield/DirectionInput.h"
 #include "letterfield/Dialogs.h"
-#include "letterfield/FenetreForm.h"
-#include "letterfield/TestForm.h"
+#include "letterfield/LetterWindow.h"
+#include "letterfield/DisplayCheck.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -58,9 +58,9 @@ struct FenetreFixture : ::testing::Test {
     DialogLog dialogs;
     int restored = 0;
 
-    std::unique_ptr<TFenetre> window(const QString& alphabet)
+    std::unique_ptr<LetterWindow> window(const QString& alphabet)
     {
-        return std::make_unique<TFenetre>(alphabet, [this] { ++restored; });
+        return std::make_unique<LetterWindow>(alphabet, [this] { ++restored; });
     }
 
     QString writeStrip(const QImage& strip)
@@ -105,7 +105,7 @@ TEST(TestAffichage, SetsTheBitsOfEachProblem)
         measured.PixelsY = c.pixelsY;
         measured.Planes = c.planes;
         measured.BitsPerPixel = c.bits;
-        EXPECT_EQ(TTest::TestAffichage(measured), c.expected)
+        EXPECT_EQ(DisplayCheck::TestAffichage(measured), c.expected)
             << c.width << "x" << c.height << " " << c.pixelsX << "/" << c.pixelsY << " dpi " << c.planes
             << "x" << c.bits << " bits";
     }
@@ -114,7 +114,7 @@ TEST(TestAffichage, SetsTheBitsOfEachProblem)
 TEST(TestAffichage, SavesTheMeasurementsAndTheRefreshRateOnlyWhenKnown)
 {
     DisplayMeasurements measured { 1024, 768, 96, 97, 1, 24, true, 75 };
-    TTest::TestAffichage(measured);
+    DisplayCheck::TestAffichage(measured);
     EXPECT_EQ(SavedWidth, 1024);
     EXPECT_EQ(SavedHeight, 768);
     EXPECT_EQ(SavedPixelsX, 96);
@@ -126,7 +126,7 @@ TEST(TestAffichage, SavesTheMeasurementsAndTheRefreshRateOnlyWhenKnown)
 
     measured.RefreshKnown = false;
     measured.Refresh = 60;
-    TTest::TestAffichage(measured);
+    DisplayCheck::TestAffichage(measured);
     EXPECT_FALSE(IsWindowsNT);
     EXPECT_EQ(SavedRefresh, 75) << "an unknown rate must not be taken";
 }
@@ -307,7 +307,7 @@ TEST_F(FenetreFixture, StampSignDrawsTheWhiteBarsOnly)
 
 TEST(ImageList, UnknownNamesRaiseTheListsError)
 {
-    TDXImageList list(nullptr);
+    ImageList list(nullptr);
     list.Add(QStringLiteral("egal"), QImage(QStringLiteral(":/letterfield/egal.bmp")));
     EXPECT_NO_THROW(list.Find(QStringLiteral("egal")));
     try {
@@ -533,7 +533,7 @@ TEST(Input, JoystickAxisIsScaledWithADeadZone)
 TEST(Input, KeysAndJoystickGiveLeftAndRight)
 {
     using S = InputState;
-    const auto key = [](int k, bool keypad = false) { return TDXInput::KeyOf(k, keypad); };
+    const auto key = [](int k, bool keypad = false) { return DirectionInput::KeyOf(k, keypad); };
     const struct {
         QSet<int> keys;
         int joystick;
@@ -554,7 +554,7 @@ TEST(Input, KeysAndJoystickGiveLeftAndRight)
         { { key(Qt::Key_A) }, 0, {} },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TDXInput::StatesFrom(c.keys, c.joystick), c.states);
+        EXPECT_EQ(DirectionInput::StatesFrom(c.keys, c.joystick), c.states);
 }
 
 TEST_F(FenetreFixture, NoInputIsHeldWhileTheWindowIsNotActive)
@@ -571,7 +571,7 @@ TEST_F(FenetreFixture, NoInputIsHeldWhileTheWindowIsNotActive)
 
 namespace {
 // Lets the strip's timer tick once, soon, and waits for the tick.
-bool tickStripTimer(TFenetre& fenetre)
+bool tickStripTimer(LetterWindow& fenetre)
 {
     const int tagBefore = fenetre.Panel1Tag;
     const bool wasActive = fenetre.Timer1->isActive();
@@ -619,7 +619,7 @@ TEST_F(FenetreFixture, TheBottomStripStaysHiddenUnderTheTextPanel)
 
 TEST(DrawingArea, IsDrawableOnlyOnceItsSurfaceExists)
 {
-    TDXDraw area;
+    DrawingArea area;
     EXPECT_FALSE(area.CanDraw());
     area.SurfaceWidth = 0;
     area.SurfaceHeight = 0;

@@ -1,4 +1,4 @@
-#include "pictureswap/Unit1.h"
+#include "pictureswap/SwapWindow.h"
 #include "support/PictureFile.h"
 
 #include <QImage>

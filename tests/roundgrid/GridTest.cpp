@@ -1,5 +1,5 @@
 #include "roundgrid/GlyphSprites.h"
-#include "roundgrid/MainFrm.h"
+#include "roundgrid/GlyphGridWindow.h"
 
 #include "platform/Random.h"
 
@@ -11,7 +11,7 @@ using namespace roundgrid;
 
 namespace {
 
-int blueOf(TColor colour)
+int blueOf(BgrColour colour)
 {
     return static_cast<int>((colour >> 16) & 0xFF);
 }
@@ -100,7 +100,7 @@ TEST(RoundGrid, FadeColorFallsThreePerRowToBlack)
     EXPECT_EQ(FadeColor(PureBlue, 0, 42), PureBlue);
     EXPECT_EQ(FadeColor(0x123456, 0, 42), PureBlue) << "the bright cell is pure blue whatever the base";
     EXPECT_EQ(FadeColor(PureBlue, 1, 42), 0xFC0000u);
-    EXPECT_EQ(FadeColor(PureBlue, -1, 42), TColor(255 - 3 * 41) << 16);
+    EXPECT_EQ(FadeColor(PureBlue, -1, 42), BgrColour(255 - 3 * 41) << 16);
     EXPECT_EQ(FadeColor(PureBlue, 84, 200), 0x030000u);
     EXPECT_EQ(FadeColor(PureBlue, 85, 200), 0u);
     EXPECT_EQ(FadeColor(PureBlue, 150, 200), 0u);
@@ -110,13 +110,13 @@ TEST(RoundGrid, FadeColorFallsThreePerRowToBlack)
 
 TEST(RoundGrid, AdvanceMovesTheBrightCellAndFadesTheTrail)
 {
-    TRows grid;
-    TBrightChars bright;
+    CellGrid grid;
+    BrightRows bright;
     resetGrid(grid, bright, 3, 42);
     bright = { 10, 41, 0 };
     advanceGrid(grid, bright, 42);
 
-    EXPECT_EQ(bright, (TBrightChars { 11, 0, 1 }));
+    EXPECT_EQ(bright, (BrightRows { 11, 0, 1 }));
     EXPECT_EQ(grid[0][11].Color, PureBlue);
     EXPECT_EQ(blueOf(grid[0][10].Color), 252);
     EXPECT_EQ(blueOf(grid[0][0].Color), 222);
@@ -125,8 +125,8 @@ TEST(RoundGrid, AdvanceMovesTheBrightCellAndFadesTheTrail)
     // The bottom row's bright cell wraps to the top.
     EXPECT_EQ(grid[1][0].Color, PureBlue);
     EXPECT_EQ(blueOf(grid[1][41].Color), 252);
-    for (const TColumn& column : grid)
-        for (const TCharCell& cell : column) {
+    for (const CellColumn& column : grid)
+        for (const CharCell& cell : column) {
             EXPECT_EQ(cell.Glyph, 'W');
             EXPECT_EQ(cell.Color & 0x00FFFF, 0u);
         }
@@ -134,8 +134,8 @@ TEST(RoundGrid, AdvanceMovesTheBrightCellAndFadesTheTrail)
 
 TEST(RoundGrid, LongColumnsShowBlackFromDistance85)
 {
-    TRows grid;
-    TBrightChars bright;
+    CellGrid grid;
+    BrightRows bright;
     resetGrid(grid, bright, 1, 100);
     bright = { 99 };
     advanceGrid(grid, bright, 100); // bright cell now in row 0
@@ -147,14 +147,14 @@ TEST(RoundGrid, LongColumnsShowBlackFromDistance85)
 
 TEST(RoundGrid, ResetGivesEveryColumnItsRowsAndNoRowsIsHarmless)
 {
-    TRows grid;
-    TBrightChars bright;
+    CellGrid grid;
+    BrightRows bright;
     resetGrid(grid, bright, 7, 5);
     ASSERT_EQ(grid.size(), 7u);
     ASSERT_EQ(bright.size(), 7u);
-    for (const TColumn& column : grid) {
+    for (const CellColumn& column : grid) {
         ASSERT_EQ(column.size(), 5u);
-        for (const TCharCell& cell : column) {
+        for (const CharCell& cell : column) {
             EXPECT_EQ(cell.Glyph, 'W');
             EXPECT_EQ(cell.Color, 0u);
         }
@@ -162,7 +162,7 @@ TEST(RoundGrid, ResetGivesEveryColumnItsRowsAndNoRowsIsHarmless)
     // A window lower than one cell: nothing to advance, nothing divided by zero.
     resetGrid(grid, bright, 4, 0);
     advanceGrid(grid, bright, 0);
-    EXPECT_EQ(bright, (TBrightChars { 0, 0, 0, 0 }));
+    EXPECT_EQ(bright, (BrightRows { 0, 0, 0, 0 }));
 }
 
 TEST(RoundGrid, GlyphsCentreOnTheGridPoints)
@@ -200,8 +200,8 @@ TEST(RoundGrid, SpritesDrawTheSamePixelsAsDrawText)
         const QSize cell(cellMetrics.horizontalAdvance(QLatin1Char('W')), cellMetrics.height());
         const QSize area(cell.width() * 6 + 7, cell.height() * 5 + 3);
 
-        TRows grid;
-        TBrightChars bright;
+        CellGrid grid;
+        BrightRows bright;
         resetGrid(grid, bright, area.width() / cell.width(), area.height() / cell.height());
         const int rows = static_cast<int>(grid[0].size());
         platform::RandSeed(7);
@@ -248,8 +248,8 @@ TEST(RoundGrid, DrawingWhatIsShownGivesTheSamePixelsThere)
     const QSize cell(20, 24);
     const QSize area(400, 300);
     const QRect shown(150, 90, 97, 81);
-    TRows grid;
-    TBrightChars bright;
+    CellGrid grid;
+    BrightRows bright;
     resetGrid(grid, bright, area.width() / cell.width(), area.height() / cell.height());
     const int rows = static_cast<int>(grid[0].size());
     platform::RandSeed(11);

@@ -1,6 +1,6 @@
-#include "roundgrid/MainFrm.h"
-#include "roundgrid/OscilloForm.h"
-#include "roundgrid/SplashForm.h"
+#include "roundgrid/GlyphGridWindow.h"
+#include "roundgrid/ScopeWindow.h"
+#include "roundgrid/SplashWindow.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -83,7 +83,7 @@ TEST(RoundGridScope, SitsCentredOnTheCirclesTop)
 // The window is cut once to the circle: inside it the window is there, at the box's corners not.
 TEST(RoundGridWindow, CutToTheCircleAtConstruction)
 {
-    TMainForm window;
+    GlyphGridWindow window;
     const QRegion region = window.mask();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const RoundLayout layout = roundLayout(screen->geometry().size());

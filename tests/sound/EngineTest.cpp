@@ -2,7 +2,7 @@
 // and the failures each call reports.
 #include "OfflineEngine.h"
 
-#include "sound/Bass.h"
+#include "sound/AudioEngine.h"
 #include "sound/EngineStats.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/Bass.h"
+#include "sound/AudioEngine.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // The trace renderer: deflections, the three modes, clipping, clearing and the block copy.
-#include "sound/osc_vis.h"
+#include "sound/OscilloscopeRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 using sound::Orientation;
 using sound::SampleBlock;
-using sound::TOscilloscope;
+using sound::OscilloscopeRenderer;
 
 std::uint32_t word(std::int16_t left, std::int16_t right)
 {
@@ -50,7 +50,7 @@ TEST(Oscilloscope, DeflectionSumsBothHalvesAndTruncatesTowardZero)
 }
 
 struct Frame {
-    TOscilloscope scope;
+    OscilloscopeRenderer scope;
     sound::PaintBox box;
     Frame(int w, int h, Orientation o, int mode)
         : scope(w, h, o)
@@ -172,7 +172,7 @@ TEST(Oscilloscope, WithoutClearingFramesPileUpAndTheBackgroundBitmapCanClear)
 
 TEST(Oscilloscope, DefaultsAsConstructed)
 {
-    TOscilloscope scope(181, 56, Orientation::Horizontal);
+    OscilloscopeRenderer scope(181, 56, Orientation::Horizontal);
     EXPECT_EQ(scope.TraceBitmap.size(), QSize(181, 56));
     EXPECT_EQ(scope.BackgroundBitmap.size(), QSize(181, 56));
     EXPECT_EQ(scope.BackgroundColor, sound::clBtnFace);

@@ -1,4 +1,4 @@
-#include "stillpicture/Unit1.h"
+#include "stillpicture/PictureWindow.h"
 #include "support/PictureFile.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "hyperpages/Unit2.h"
+#include "hyperpages/Page2.h"
 
 #include "platform/Random.h"
 #include "platform/Screen.h"
@@ -64,7 +64,7 @@ TEST(Page2Walk, LongWalkStaysInsideTheBox)
 
 TEST(Page2Window, StaysAtItsPlaceBeforeTheFirstActivation)
 {
-    TForm2 page;
+    Page2 page;
     EXPECT_EQ(page.Vitesse, 0);
     EXPECT_EQ(page.pos(), QPoint(41, 0));
     for (int tick = 0; tick < 500; ++tick)
@@ -76,7 +76,7 @@ TEST(Page2Window, StaysAtItsPlaceBeforeTheFirstActivation)
 
 TEST(Page2Window, WandersWithinTheScreenWidthAndItsOwnHeight)
 {
-    TForm2 page;
+    Page2 page;
     page.Vitesse = 14;
     const int screenWidth = platform::Screen().Width;
     platform::RandSeed(11);
@@ -96,7 +96,7 @@ TEST(Page2Window, WandersWithinTheScreenWidthAndItsOwnHeight)
 
 TEST(Page2Window, ActivationDrawsTheStep)
 {
-    TForm2 page;
+    Page2 page;
     std::set<int> seen;
     for (int run = 0; run < 300; ++run) {
         page.FormActivate();
@@ -109,7 +109,7 @@ TEST(Page2Window, ActivationDrawsTheStep)
 
 TEST(Page2Window, AllSevenPicturesShowTheSamePicture)
 {
-    TForm2 page;
+    Page2 page;
     const QImage first = page.Pubis1->picture();
     ASSERT_EQ(first.size(), QSize(48, 45));
     for (int k = 1; k <= 7; ++k) {
@@ -139,7 +139,7 @@ void mouseOver(QWidget* control)
     QApplication::sendEvent(control, &move);
 }
 
-std::vector<int> hiddenPictures(const TForm2& page)
+std::vector<int> hiddenPictures(const Page2& page)
 {
     std::vector<int> hidden;
     for (int k = 1; k <= 7; ++k) {
@@ -152,7 +152,7 @@ std::vector<int> hiddenPictures(const TForm2& page)
 
 TEST(Page2Window, TouchedPictureStaysHiddenUntilAnotherIsTouched)
 {
-    TForm2 page;
+    Page2 page;
     EXPECT_TRUE(hiddenPictures(page).empty());
 
     mouseOver(page.Pubis3);

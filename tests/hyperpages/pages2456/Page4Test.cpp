@@ -1,4 +1,4 @@
-#include "hyperpages/Unit4.h"
+#include "hyperpages/Page4.h"
 
 #include "platform/Random.h"
 
@@ -42,7 +42,7 @@ TEST(Page4Cursor, HandBandBoundsAreInclusive)
 
 TEST(Page4Window, PictureCursorFollowsTheBand)
 {
-    TForm4 page;
+    Page4 page;
     const auto moveTo = [&](QPoint point) {
         QMouseEvent move(QEvent::MouseMove, point, page.Esac->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(page.Esac, &move);
@@ -56,7 +56,7 @@ TEST(Page4Window, PictureCursorFollowsTheBand)
 
 TEST(Page4Window, LayoutAtCreation)
 {
-    TForm4 page;
+    Page4 page;
     const Page4Layout layout = page4Layout(page.width(), page.height(), QRect(-14, 0, 393, 259), 22);
     EXPECT_EQ(page.Panel2->geometry(), layout.Panel2);
     EXPECT_EQ(page.Panel1->geometry(), QRect(379, 235, 89, 22));
@@ -89,7 +89,7 @@ TEST(Page4Window, LayoutAtCreation)
 
 TEST(Page4Window, UnderlinesFollowTheDrawsAndKeepTheOtherStyles)
 {
-    TForm4 page;
+    Page4 page;
     QLabel* labels[] = { page.Label1, page.Label2, page.Label3 };
     for (QLabel* label : labels) {
         QFont font = label->font();

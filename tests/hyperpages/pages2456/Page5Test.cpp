@@ -1,4 +1,4 @@
-#include "hyperpages/Unit5.h"
+#include "hyperpages/Page5.h"
 
 #include "platform/Random.h"
 
@@ -106,7 +106,7 @@ TEST(Page5Slide, ReachesItsEndAfter409TicksAndStops)
 
 TEST(Page5Window, SlidesWhileHidden)
 {
-    TForm5 page;
+    Page5 page;
     ASSERT_EQ(page.x(), 41);
     for (int tick = 0; tick < 408; ++tick)
         page.Timer2Timer();
@@ -122,7 +122,7 @@ TEST(Page5Window, SlidesWhileHidden)
 
 TEST(Page5Window, PictureAndTimers)
 {
-    TForm5 page;
+    Page5 page;
     EXPECT_EQ(page.Oeuf->geometry(), QRect(366, 0, 134, 768));
     EXPECT_EQ(page.Oeuf->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(page.Timer1->interval(), 1000);
@@ -157,7 +157,7 @@ bool rowHasHighlight(const QImage& surface, int top, int bottom)
 
 TEST(Page5Window, PhrasesPileUpOnThePageSurface)
 {
-    TForm5 page;
+    Page5 page;
     page.show();
     QApplication::processEvents();
     ASSERT_FALSE(page.Surface().isNull());

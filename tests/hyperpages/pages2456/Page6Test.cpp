@@ -1,4 +1,4 @@
-#include "hyperpages/Unit6.h"
+#include "hyperpages/Page6.h"
 
 #include "platform/Random.h"
 
@@ -49,7 +49,7 @@ int highlightRun(const QImage& surface, int row, int fromX, int toX)
 
 TEST(Page6Window, ActivationDrawsAStrokeAndOneBracketAboveAndOneBelow)
 {
-    TForm6 page;
+    Page6 page;
     EXPECT_EQ(page.Panel1->geometry(), QRect(209, 247, 577, 89));
     const platform::Image* images[] = { page.Image1, page.Image2, page.Image3, page.Image4, page.Image5 };
     for (int k = 0; k < 5; ++k) {

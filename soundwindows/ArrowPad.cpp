@@ -1,0 +1,58 @@
+#include "soundwindows/ArrowPad.h"
+
+#include "platform/Arithmetic.h"
+#include "platform/Image.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace soundwindows {
+
+QPoint arrowMove(Arrow arrow, QPoint position, QSize size)
+{
+    switch (arrow) {
+    case Arrow::Left:
+        return { position.x() - platform::Div(size.width(), 2) - 1, position.y() };
+    case Arrow::Right:
+        return { position.x() + platform::Div(size.width(), 2) + 1, position.y() };
+    case Arrow::Top:
+        return { position.x(), position.y() - size.height() - 2 };
+    case Arrow::Bottom:
+        return { position.x(), position.y() + size.height() + 2 };
+    }
+    return position;
+}
+
+platform::Image* makeImageButton(QWidget* parent, const QString& picture)
+{
+    auto* image = new platform::Image(parent);
+    image->setCursor(Qt::PointingHandCursor);
+    image->AutoSize = true;
+    image->Transparent = true;
+    image->setPicture(QImage(picture));
+    image->refresh();
+    return image;
+}
+
+platform::Image* makeCloseButton(QWidget* parent)
+{
+    return makeImageButton(parent, QStringLiteral(":/soundwindows/ImageButtonClose.bmp"));
+}
+
+ArrowPad makeArrowPad(QWidget* parent)
+{
+    ArrowPad pad;
+    pad.PanelJoystick = new QWidget(parent);
+    pad.PanelJoystick->resize(69, 69);
+    pad.ImageButtonLeft = makeImageButton(pad.PanelJoystick, QStringLiteral(":/soundwindows/ImageButtonLeft.bmp"));
+    pad.ImageButtonRight = makeImageButton(pad.PanelJoystick, QStringLiteral(":/soundwindows/ImageButtonRight.bmp"));
+    pad.ImageButtonTop = makeImageButton(pad.PanelJoystick, QStringLiteral(":/soundwindows/ImageButtonTop.bmp"));
+    pad.ImageButtonBottom = makeImageButton(pad.PanelJoystick, QStringLiteral(":/soundwindows/ImageButtonBottom.bmp"));
+    pad.ImageButtonLeft->move(0, 22);
+    pad.ImageButtonRight->move(44, 22);
+    pad.ImageButtonTop->move(22, 0);
+    pad.ImageButtonBottom->move(22, 44);
+    return pad;
+}
+
+}
