@@ -18,7 +18,7 @@
 //   - A page hides itself when it loses the activation (`FormDeactivate`), and every visible page
 //     hides when the strip takes the activation (a press on the strip hides them before its
 //     handler runs). Escape on a page runs the closing sequence (closeEverything(), which the
-//     strip provides): nothing to do in the page. The window is named after its class ("Form3",
+//     strip provides): nothing to do in the page. The window's caption is its form name ("Form3",
 //     "FormCopyright"), which is how the end-to-end tests find it.
 //   - Links are never followed from a page: only the strip's `NouveauLien` (NavigationStrip.h,
 //     `Form0->NouveauLien()` after setting `Form0->Tag`) counts and opens pages.
