@@ -9,7 +9,8 @@ int main(int argc, char* argv[])
     if (!platform::prepareDisplay("cursororbit"))
         return 1;
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Zwirrel"));
+    // The application's title is its X class, not a suffix of the window's title.
+    QApplication::setApplicationName(QStringLiteral("Zwirrel"));
     cursororbit::OrbitWindow Form1;
     Form1.show();
     return application.exec();

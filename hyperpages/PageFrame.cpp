@@ -2,8 +2,10 @@
 
 #include "platform/Colour.h"
 #include "platform/Screen.h"
+#include "platform/WindowListing.h"
 
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,6 +46,27 @@ private:
     QEvent::Type m_type;
     std::function<void(QPoint)> m_handler;
 };
+
+// Renders its control into a 32-bit image with an alpha channel and puts that image on the window.
+// The toolkit's unsmoothed text comes out garbled, with ghost copies, when it is drawn straight
+// onto a 16-bit window; drawn into a 32-bit image it is intact, and the image is copied to any
+// display as it is.
+class ThirtyTwoBitImageEffect : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        // The source is rendered into a pixmap filled with transparency, which makes it a 32-bit
+        // premultiplied image whatever the display's depth.
+        QImage image = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad).toImage();
+        if (image.depth() != 32)
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        painter->drawImage(offset, image);
+    }
+};
 }
 
 QColor highlightColour()
@@ -58,7 +81,8 @@ QRect pageGeometry(int screenWidth, int screenHeight)
 
 QFont arialFont(int pixels)
 {
-    QFont font(QStringLiteral("Liberation Sans"));
+    // The system maps Arial to its metric twin (Liberation Sans) through fontconfig.
+    QFont font(QStringLiteral("Arial"));
     font.setPixelSize(pixels);
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
@@ -89,7 +113,13 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect place, Qt::Alignme
     label->setPalette(colours);
     setTextColour(label, colour);
     label->setCursor(Qt::CrossCursor);
+    paintThroughImage(label);
     return label;
+}
+
+void paintThroughImage(QWidget* control)
+{
+    control->setGraphicsEffect(new ThirtyTwoBitImageEffect); // the control owns it
 }
 
 void setTextColour(QWidget* control, const QColor& colour)
@@ -126,6 +156,8 @@ PageFrame::PageFrame(int pageNumber)
     setCursor(Qt::CrossCursor);
     const platform::ScreenInfo screen = platform::Screen();
     setGeometry(pageGeometry(screen.Width, screen.Height));
+    // The desktop lists the program once, by its strip; the pages are not listed.
+    platform::KeepOffTaskbar(this);
     windowTable()[pageNumber] = this;
 }
 

@@ -7,9 +7,9 @@
 //   - Derive from PageFrame and pass the page's number to its constructor: 1 to 7 for `Page1`
 //     to `StatisticsPage`, CreditsPageNumber (99) for `CreditsPage`. The base constructor does
 //     the frame placement (left 41, top 0, width = screen width - 41, full height), makes the window
-//     borderless, black, stay-on-top, with the cross-hair cursor, hidden, and registers it so
-//     that the strip finds it with pageWindow(number). Build the controls, then run the page's
-//     own `FormCreate` in the derived constructor. W and H of the layouts are width() and
+//     borderless, black, stay-on-top, off the task bar, with the cross-hair cursor, hidden, and
+//     registers it so that the strip finds it with pageWindow(number). Build the controls, then
+//     run the page's own `FormCreate` in the derived constructor. W and H of the layouts are width() and
 //     height() after the base constructor.
 //   - `FormActivate` is virtual. Override it only when the page has activation steps of its own:
 //     call PageFrame::FormActivate() first (it makes the window visible, raises and activates
@@ -27,10 +27,12 @@
 //     the controls; it keeps what was drawn until the page is next shown after being hidden, when
 //     it starts clean, so the page always shows at least what its last activation drew.
 //   - Colours: highlightColour() is the highlight $DEE7C6 (red 198, green 231, blue 222);
-//     Silver and Grey are the text colours. Fonts: arialFont(pixels) is Arial (Liberation Sans
-//     here) with a character height of that many pixels, drawn without smoothing like the old
-//     toolkit's text. makePanel, makeLabel build the controls; onMouseDown and onMouseMove attach
-//     handlers to any control (pictures included) with the position in its own coordinates.
+//     Silver and Grey are the text colours. Fonts: arialFont(pixels) is Arial (fontconfig maps
+//     it to Liberation Sans here) with a character height of that many pixels, drawn without
+//     smoothing like the old toolkit's text; controls that show such text go through
+//     paintThroughImage (makeLabel's labels do), so that it stays intact on 16-bit displays.
+//     makePanel, makeLabel build the controls; onMouseDown and onMouseMove attach handlers to
+//     any control (pictures included) with the position in its own coordinates.
 //   - Cursors: set them with QWidget::setCursor and these shapes: cross-hair Qt::CrossCursor,
 //     hand Qt::PointingHandCursor, busy arrow (arrow with hourglass) Qt::BusyCursor, help
 //     Qt::WhatsThisCursor, ordinary arrow Qt::ArrowCursor.
@@ -71,6 +73,11 @@ QWidget* makePanel(QWidget* parent, QRect place, const QColor& colour = Qt::blac
 QLabel* makeLabel(QWidget* parent, const QString& text, QRect place,
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop, int pixels = 19,
     const QColor& colour = Silver);
+
+// Has the control drawn into a 32-bit image that is then put on the window: the toolkit garbles
+// unsmoothed text drawn straight onto a 16-bit display (broken glyphs, ghost copies far to each
+// side). makeLabel does it for its labels; do it for any other control that shows text.
+void paintThroughImage(QWidget* control);
 
 // Sets the text colour of a label (or any control drawn with its palette's foreground).
 void setTextColour(QWidget* control, const QColor& colour);

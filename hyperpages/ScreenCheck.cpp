@@ -1,11 +1,16 @@
 #include "hyperpages/ScreenCheck.h"
 
+#include "hyperpages/NavigationStrip.h"
 #include "hyperpages/PageFrame.h"
 
 #include "platform/Arithmetic.h"
 #include "platform/Screen.h"
+#include "platform/WindowListing.h"
 
 #include <QEvent>
+#include <QResizeEvent>
+
+#include <cstdio>
 
 namespace hyperpages {
 
@@ -61,7 +66,10 @@ ScreenCheckWindow::ScreenCheckWindow(std::function<DeviceCaps()> measure,
     : m_measure(std::move(measure))
     , m_createWindows(std::move(createWindows))
 {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // As a backdrop it stays beneath the strip and the pages whatever the window manager is
+    // asked, and takes no focus.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint
+        | Qt::WindowDoesNotAcceptFocus);
     setWindowState(Qt::WindowMaximized);
     setWindowTitle(QStringLiteral(" Vantrisse"));
     QPalette colours = palette();
@@ -84,6 +92,45 @@ ScreenCheckWindow::ScreenCheckWindow(std::function<DeviceCaps()> measure,
     FormCreate();
 }
 
+std::vector<platform::PlainMessageLine> ScreenCheckWindow::requirementLines() const
+{
+    const auto colour = [](QLabel* label) {
+        return static_cast<std::uint32_t>(label->palette().color(QPalette::WindowText).rgb() & 0xFFFFFF);
+    };
+    const auto line = [](std::initializer_list<QLabel*> labels) {
+        QString text;
+        for (QLabel* label : labels)
+            text += label->text();
+        return text.trimmed().toStdString();
+    };
+    return {
+        { line({ Label1 }), colour(Label1) },
+        { line({ Label2, Label3 }), colour(Label3) },
+        { line({ Label4, Label5, Label8 }), colour(Label5) },
+        { line({ Label6, Label7 }), colour(Label7) },
+    };
+}
+
+void ScreenCheckWindow::writeRequirements() const
+{
+    // The unmet requirements are written in red on the screen; here they are marked.
+    const std::uint32_t red = Red.rgb() & 0xFFFFFF;
+    for (const platform::PlainMessageLine& line : requirementLines())
+        std::fprintf(stderr, "hyperpages : %s%s\n", line.Text.c_str(),
+            line.Colour == red ? " (non satisfait)" : "");
+    std::fflush(stderr);
+}
+
+bool ScreenCheckWindow::ShowPlainMessage() const
+{
+    platform::PlainMessage message;
+    message.Title = windowTitle().toStdString();
+    message.Lines = requirementLines();
+    message.Background = 0x000000;
+    message.OkButton = false;
+    return platform::ShowPlainMessage(message);
+}
+
 bool ScreenCheckWindow::TestEcran() const
 {
     return hyperpages::TestEcran(m_measure());
@@ -97,11 +144,26 @@ void ScreenCheckWindow::FormCreate()
     // mapped once, already framed: a window manager may lose a window that is unmapped and
     // recreated with another frame at once.
     m_passed = TestEcran();
-    if (!m_passed) {
+    if (m_passed) {
+        // The desktop lists the program once, by its strip.
+        platform::KeepOffTaskbar(this);
+    } else {
         // A framed message window: a caption bar with a close box, not resizable.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
             | Qt::WindowCloseButtonHint);
         setWindowState(Qt::WindowMaximized);
+    }
+    if (!m_passed) {
+        const DeviceCaps caps = m_measure();
+        m_plainMessage = !platform::ToolkitPaints(caps.Planes * caps.BitsPixel);
+        recolour();
+        writeRequirements();
+        if (m_plainMessage) {
+            // The toolkit cannot paint on this display: the window is never shown; main shows
+            // the lines with ShowPlainMessage instead.
+            platform::SetCursorPos(491, 384);
+            return;
+        }
     }
     FormActivate();
     if (m_passed)
@@ -116,16 +178,39 @@ void ScreenCheckWindow::FormActivate()
     show();
     Label1->move(platform::Round((Panel1->width() - Label1->width()) * 0.5), Label1->y());
     Panel1->move(messagePanelPlace(width(), height()));
+    recolour();
+}
+
+void ScreenCheckWindow::recolour()
+{
     const RequirementColours colours = requirementColours(m_measure());
     setTextColour(Label7, colours.Label7);
     setTextColour(Label3, colours.Label3);
     setTextColour(Label5, colours.Label5);
 }
 
+void ScreenCheckWindow::resizeEvent(QResizeEvent* event)
+{
+    // The failure window fills the screen as the window manager fits it there, frame included,
+    // and then keeps that size: a dialog that cannot be resized or maximised.
+    if (!m_passed && !m_sizeFixed && isVisible() && event->spontaneous()) {
+        m_sizeFixed = true;
+        setFixedSize(event->size());
+    }
+    QWidget::resizeEvent(event);
+}
+
 void ScreenCheckWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         FormActivate();
+        // The backdrop is never the active window: an activation it gets anyway goes on to the
+        // strip, which stays above it.
+        if (m_passed && Form0) {
+            Form0->raise();
+            Form0->activateWindow();
+        }
+    }
     QWidget::changeEvent(event);
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
 // The first window: it checks the display. When the display passes it has the strip and the
-// pages created and stays behind them as a black backdrop; when it fails it turns into a framed
-// message window listing the requirements, and closing it ends the program.
+// pages created and stays behind them as a black backdrop (below them, off the task bar, handing
+// any activation to the strip); when it fails it turns into a framed message window listing the
+// requirements, and closing it ends the program. The requirements also go to standard error, and
+// on a display the toolkit cannot paint they are shown without it.
+
+#include "platform/PlainMessage.h"
 
 #include <QColor>
 #include <QLabel>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace hyperpages {
 
@@ -51,6 +56,16 @@ public:
     bool TestEcran() const;
     bool passed() const { return m_passed; }
 
+    // On a failure where the toolkit cannot paint (fewer than 15 bits per pixel) the window is
+    // never shown: main shows the requirement lines with ShowPlainMessage, whose closing ends the
+    // program. On every failure the lines are also written on standard error.
+    bool plainMessage() const { return m_plainMessage; }
+    // The framed message drawn without the toolkit; false when it could not be shown.
+    bool ShowPlainMessage() const;
+    // The panel's four lines as it writes them, each in the colour of its requirement (the first
+    // in the panel's silver).
+    std::vector<platform::PlainMessageLine> requirementLines() const;
+
     void FormActivate();
 
     QWidget* Panel1 = nullptr;
@@ -65,13 +80,18 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
+    void recolour();
+    void writeRequirements() const;
 
     std::function<DeviceCaps()> m_measure;
     std::function<void()> m_createWindows;
     bool m_passed = false;
+    bool m_plainMessage = false;
+    bool m_sizeFixed = false;
 };
 
 }

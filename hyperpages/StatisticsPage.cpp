@@ -5,6 +5,7 @@
 
 #include "platform/Random.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace hyperpages {
@@ -14,6 +15,51 @@ constexpr int MemoWidth = 41;
 constexpr int MemoHeight = 185;
 constexpr int MemoTop = 583;
 constexpr int MemoLines = 13;
+
+// Keeps a cover on its control's place, above it, with its cursor.
+class CoverKeeper : public QObject {
+public:
+    CoverKeeper(QWidget* control, QWidget* cover)
+        : QObject(cover)
+        , m_cover(cover)
+    {
+        control->installEventFilter(this);
+        follow(control);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::CursorChange:
+            follow(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void follow(QWidget* control)
+    {
+        m_cover->setGeometry(control->geometry());
+        m_cover->setCursor(control->cursor());
+        m_cover->raise();
+    }
+
+    QWidget* m_cover;
+};
+
+QWidget* makeCursorCover(QWidget* control)
+{
+    auto* cover = new QWidget(control->parentWidget());
+    cover->setAttribute(Qt::WA_NoSystemBackground);
+    new CoverKeeper(control, cover);
+    return cover;
+}
 }
 
 int memoLeft(int j)
@@ -54,7 +100,10 @@ StatisticsPage::StatisticsPage()
             colours.setColor(group, QPalette::Text, Silver);
         }
         memo->setPalette(colours);
+        // Unsmoothed text must not be drawn straight onto a 16-bit display.
+        paintThroughImage(memo);
         Memos[j] = memo;
+        MemoCovers[j] = makeCursorCover(memo);
         Lines[j] = QStringList(MemoLines, QString());
         setLine(j, 0, QString::number(j));
     }

@@ -34,6 +34,10 @@ public:
     const QPolygon& lastFrame() const { return LastFrame; }
 
     QPlainTextEdit* Memos[7] = {}; // Memo1 to Memo6 at 1 to 6
+    // A disabled control shows the cursor of its nearest enabled parent (here the arrow of the
+    // page): a clear, enabled cover lies over each memo, following it, with the memo's cross-hair.
+    // Presses on it reach the page, as those on the disabled memo did.
+    QWidget* MemoCovers[7] = {};
 
 private:
     void FormCreate();

@@ -22,7 +22,9 @@ int main(int argc, char* argv[])
     if (!platform::prepareDisplay("hyperpages"))
         return 1;
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantrisse"));
+    // The application's title is its X class, the name a desktop lists it under; window titles
+    // stay exactly as set (a display name would be appended to every one of them).
+    QApplication::setApplicationName(QStringLiteral("Vantrisse"));
 
     // The windows live until the program ends; they are destroyed in the reverse order.
     std::unique_ptr<NavigationStrip> Form0;
@@ -46,6 +48,11 @@ int main(int argc, char* argv[])
         Form6 = std::make_unique<Page6>();
         Form7 = std::make_unique<StatisticsPage>();
     });
+    if (FormTestEcran.plainMessage()) {
+        // The toolkit cannot paint on this display: the message is shown without it, and closing
+        // it ends the program.
+        return FormTestEcran.ShowPlainMessage() ? 0 : 1;
+    }
     CreditsPage FormCopyright;
 
     // The main window comes up active: on a pass the strip, maximised, which takes the

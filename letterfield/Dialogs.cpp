@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/PlainMessage.h"
+
 namespace letterfield {
 
 namespace {
@@ -30,6 +32,9 @@ void InterceptDialogs(std::function<void(const QString& title, const QString& te
 
 void ShowWarning(const QString& text)
 {
+    // Also on standard error; and where the toolkit cannot paint (8 bits per pixel), shown without it.
+    if (!intercept && platform::ReportMessage("letterfield", { "Avertissement", { { text.toStdString() } } }))
+        return;
     showBox(QMessageBox::Warning, QStringLiteral("Avertissement"), text);
 }
 

@@ -11,6 +11,9 @@ int main(int argc, char* argv[])
     if (!platform::prepareDisplay("roundgrid"))
         return 1;
     QApplication application(argc, argv);
+    // The application's title is its X class, set before the first window takes it; window and
+    // box titles stay exactly as given.
+    QApplication::setApplicationName(QStringLiteral("Quimbo"));
     // The program ends when the round window closes, whatever other windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -18,7 +21,6 @@ int main(int argc, char* argv[])
     roundgrid::SplashWindow Splash;
     Splash.show();
     Splash.repaint();
-    QApplication::setApplicationDisplayName(QStringLiteral("Quimbo"));
 
     roundgrid::GlyphGridWindow mainForm;
     roundgrid::MainForm = &mainForm;

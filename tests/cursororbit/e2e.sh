@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # cursororbit as a person sees it: the cursor runs round the circle of radius width div 8 about
 # the screen centre; the large picture fills the screen with the small one at its place on top;
-# the window is titled for the application; keys other than Escape and clicks on the small picture
-# do nothing; a click on the large picture ends it, and so does Escape.
+# the window's class is the application's title; keys other than Escape and clicks on the small
+# picture do nothing; a click on the large picture ends it, and so does Escape.
 # e2e.sh <cursororbit> <large picture> <small picture left> <small picture top>
 source "$(dirname "$0")/../support/e2e.sh"
 piece=$1 large=$2 text_left=$3 text_top=$4
@@ -10,7 +10,7 @@ read -r width height < <(screen_size)
 radius=$((width / 8)) centre_x=$((width / 2)) centre_y=$((height / 2))
 
 start_piece "$piece"
-xdotool search --name Zwirrel >/dev/null || fail "no window is titled Zwirrel"
+xdotool search --class '^Zwirrel$' >/dev/null || fail "no window has the application title Zwirrel as its class"
 
 expect_cursor_on_circle "$centre_x" "$centre_y" "$radius" 20 0.05 10
 

@@ -35,6 +35,17 @@ TEST(PageFrame, PlacementsOnTheRequiredScreen)
         EXPECT_EQ(memoLeft(j), lefts[j - 1]);
 }
 
+TEST(PageFrame, TextIsArialUnsmoothedAndDrawnThroughAnImage)
+{
+    const QFont font = arialFont(19);
+    EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+    EXPECT_EQ(font.pixelSize(), 19);
+    EXPECT_EQ(font.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+    Page1 page;
+    EXPECT_NE(page.Label1->graphicsEffect(), nullptr);
+    EXPECT_NE(page.Label4->graphicsEffect(), nullptr);
+}
+
 TEST(PageFrame, APageRegistersItselfAndHidesWhenDeactivated)
 {
     {
@@ -191,6 +202,7 @@ TEST_F(Statistics, CreationClearsTheLedgerAndWritesThePageNumbers)
         EXPECT_EQ(page->Memos[j]->geometry(), QRect(memoLeft(j), 583, 41, 185));
         EXPECT_FALSE(page->Memos[j]->isEnabled());
         EXPECT_TRUE(page->Memos[j]->isReadOnly());
+        EXPECT_NE(page->Memos[j]->graphicsEffect(), nullptr);
     }
     EXPECT_EQ(page->cursor().shape(), Qt::ArrowCursor);
 }
@@ -224,6 +236,22 @@ TEST_F(Statistics, ALinkFromPage1ToPage3IsReadInMemo3AndFramesIt)
     // The frame is drawn in the highlight colour on the page's surface.
     EXPECT_EQ(page->Surface().pixel(memo3.x() - 2, memo1.y() + 50), highlightColour().rgb());
     EXPECT_EQ(page->Surface().pixel(memo3.x() + 43, memo1.y() - 2), highlightColour().rgb());
+}
+
+TEST_F(Statistics, AClearEnabledCoverOverEachMemoShowsItsCrossHair)
+{
+    page->FormActivate();
+    for (int j = 1; j <= 6; ++j) {
+        const QWidget* cover = page->MemoCovers[j];
+        ASSERT_NE(cover, nullptr);
+        EXPECT_TRUE(cover->isEnabled());
+        EXPECT_EQ(cover->cursor().shape(), Qt::CrossCursor);
+        EXPECT_EQ(cover->geometry(), page->Memos[j]->geometry());
+        EXPECT_EQ(page->childAt(page->Memos[j]->geometry().center()), cover);
+    }
+    // A press on a cover reaches the page as one on the disabled memo did: nothing happens.
+    QTest::mouseClick(page->MemoCovers[3], Qt::LeftButton);
+    EXPECT_TRUE(page->isVisible());
 }
 
 TEST_F(Statistics, EveryActivationShiversEachColumnByOnePixelOnEachAxis)

@@ -118,3 +118,49 @@ TEST(ScreenCheckWindow, TheCursorStandsAt491_384WhetherTheCheckPassesOrFails)
         EXPECT_EQ(QCursor::pos(), QPoint(491, 384));
     }
 }
+
+TEST(ScreenCheckWindow, AsABackdropItStaysBeneathAndTakesNoFocus)
+{
+    ScreenCheckWindow form([] { return caps(1024, 768, 24); }, [] { });
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnBottomHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+TEST(ScreenCheckWindow, TheFailureWindowTakesFocusAndIsNoBackdrop)
+{
+    ScreenCheckWindow form([] { return caps(1280, 1024, 32); }, [] { });
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowStaysOnBottomHint);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(form.windowFlags() & Qt::Dialog);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form.plainMessage());
+}
+
+TEST(ScreenCheckWindow, TheRequirementLinesAreThePanelsInTheirColours)
+{
+    ScreenCheckWindow form([] { return caps(1024, 768, 15, 120, 120); }, [] { });
+    const std::vector<platform::PlainMessageLine> lines = form.requirementLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].Text, "Ce programme nécessite une configuration d'affichage");
+    EXPECT_EQ(lines[1].Text, "de 1024 x 768 pixels");
+    EXPECT_EQ(lines[2].Text, "en 65536 couleurs minimum");
+    EXPECT_EQ(lines[3].Text, "et une taille de police de 96 dpi / petites polices");
+    EXPECT_EQ(lines[0].Colour, 0xC0C0C0u);
+    EXPECT_EQ(lines[1].Colour, 0x008000u);
+    EXPECT_EQ(lines[2].Colour, 0xFF0000u);
+    EXPECT_EQ(lines[3].Colour, 0xFF0000u);
+}
+
+TEST(ScreenCheckWindow, WhereTheToolkitCannotPaintTheWindowIsNeverShown)
+{
+    QCursor::setPos(3, 3);
+    ScreenCheckWindow form([] { return caps(1024, 768, 8); }, [] { });
+    EXPECT_FALSE(form.passed());
+    EXPECT_TRUE(form.plainMessage());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(QCursor::pos(), QPoint(491, 384));
+    EXPECT_EQ(form.requirementLines()[2].Colour, 0xFF0000u);
+    // 15 and 16 bits: the toolkit paints.
+    EXPECT_FALSE(ScreenCheckWindow([] { return caps(1024, 768, 15); }, [] { }).plainMessage());
+}

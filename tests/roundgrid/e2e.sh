@@ -44,7 +44,7 @@ scope=$(xdotool search --onlyvisible --name '^Oscillo' | head -n 1)
 round=$(xdotool search --onlyvisible --name '^roundgrid' | head -n 1)
 splash=$(xdotool search --onlyvisible --name '^SplashForm' | head -n 1)
 [ -n "$round" ] && [ -n "$splash" ] || fail "the round window or the splash is missing"
-xdotool getwindowname "$round" | grep -q Quimbo || fail "the round window does not carry the application title Quimbo"
+xprop -id "$round" WM_CLASS | grep -q '"Quimbo"$' || fail "the round window's class is not the application title Quimbo"
 
 # The cursor runs round the circle's edge.
 expect_cursor_on_circle "$cx" "$cy" "$radius" 15 0.1 5
