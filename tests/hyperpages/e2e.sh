@@ -55,26 +55,6 @@ screenshot "$e2e_work/hidden.png"
 [ "$(count_colour "$e2e_work/hidden.png" 983x768+41+0 0,0,0)" -eq $((983 * 768)) ] \
     || fail "a page is on screen after the strip was clicked with nothing to open"
 
-# The tour: wait for the statistics page and hold the piece while it is on screen.
-click_while_stopped 20 740
-seen=
-deadline=$((SECONDS + 45))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    if page_visible Form7; then
-        sleep 0.05
-        kill -STOP "$piece_pid"
-        screenshot "$e2e_work/statistics.png"
-        page_visible Form7 && held=1 || held=
-        kill -CONT "$piece_pid"
-        if [ -n "$held" ] && [ "$(count_colour "$e2e_work/statistics.png" 320x40+41+575 "$silver")" -ge 20 ]; then
-            seen=1
-            break
-        fi
-    fi
-    sleep 0.02
-done
-[ -n "$seen" ] || fail "the tour did not show the statistics page within 45 s"
-
 # The glyph of each text line of memo j, top to bottom, as rows of 0 and 1.
 memo_lines() { # memo_lines <j>
     # The counts are short and left-aligned: a band from 8 pixels before the memo's left to 30
@@ -100,6 +80,41 @@ memo_lines() { # memo_lines <j>
             }
         }'
 }
+# Whether every memo shows its number and six counts, most of them alike: a capture taken while
+# the page was still being painted on a busy machine does not.
+memos_complete() {
+    local j line
+    local -A seen_count
+    for j in 1 2 3 4 5 6; do
+        mapfile -t memo < <(memo_lines "$j")
+        [ "${#memo[@]}" -eq 7 ] || return 1
+        for line in "${memo[@]:1}"; do seen_count[$line]=$((${seen_count[$line]:-0} + 1)); done
+    done
+    for line in "${!seen_count[@]}"; do [ "${seen_count[$line]}" -ge 18 ] && return 0; done
+    return 1
+}
+
+# The tour: wait for the statistics page and hold the piece while it is on screen.
+click_while_stopped 20 740
+seen=
+deadline=$((SECONDS + 45))
+while [ "$SECONDS" -lt "$deadline" ]; do
+    if page_visible Form7; then
+        sleep 0.05
+        kill -STOP "$piece_pid"
+        screenshot "$e2e_work/statistics.png"
+        page_visible Form7 && held=1 || held=
+        kill -CONT "$piece_pid"
+        if [ -n "$held" ] && [ "$(count_colour "$e2e_work/statistics.png" 320x40+41+575 "$silver")" -ge 20 ] \
+            && memos_complete; then
+            seen=1
+            break
+        fi
+    fi
+    sleep 0.02
+done
+[ -n "$seen" ] || fail "the tour did not show the statistics page within 45 s"
+
 declare -A cell_glyph glyph_count
 for j in 1 2 3 4 5 6; do
     mapfile -t lines < <(memo_lines "$j")
