@@ -2,6 +2,7 @@
 #include "sound/EngineStats.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 #include <samplerate.h>
 #include <sndfile.h>
 
@@ -428,6 +429,12 @@ StreamHandle addStream(std::shared_ptr<Stream> stream)
     return handle;
 }
 
+// SDL falls back on ALSA when no sound server answers, and libasound writes each device it fails
+// to open to standard error. A failed start is reported by the sound windows' error box, so these
+// lines are dropped; ALSA itself stays among SDL's outputs, as it is the only one on a system
+// without a sound server.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) { }
+
 bool isReadableFile(const char* path)
 {
     struct stat status {};
@@ -461,6 +468,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void*)
     // SDL would otherwise catch SIGINT and SIGTERM for an event queue nobody reads, and the
     // program would no longer end on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    snd_lib_error_set_handler(ignoreAlsaError);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail<BOOL>(SOUND_ERROR_DEVICE, 0);
     const char* name = nullptr;
