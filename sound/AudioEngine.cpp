@@ -51,6 +51,7 @@ constexpr std::size_t MaximumDataFrames = 2048; // most frames one BASS_ChannelG
 
 std::atomic<DWORD> lastError { SOUND_OK };
 std::atomic<std::uint64_t> mixedFrames { 0 };
+std::atomic<std::uint64_t> underruns { 0 };
 std::atomic<std::uint64_t> underrunFrames { 0 };
 
 template <typename T>
@@ -114,6 +115,7 @@ struct Stream {
     long pullLimit = PullFrames;
     std::vector<float> pullBuffer;
     double silentCarry = 0.0; // the fraction of a source frame a silent stream owes
+    long lateSource = 0;      // source frames of silence the converter got in this render
 
     Stream(bool file, std::size_t ringFrames, std::size_t reserve)
         : isFile(file)
@@ -308,14 +310,22 @@ long pullForResampler(void* data, float** frames)
     // Late source: keep the converter fed with a little silence rather than ending the stream.
     constexpr long Gap = 16;
     std::fill_n(stream.pullBuffer.data(), Gap * 2, 0.0f);
-    underrunFrames.fetch_add(Gap, std::memory_order_relaxed);
+    stream.lateSource += Gap;
     return Gap;
 }
 
-// Renders frames output frames of one stream into out (float pairs, sample units). Returns false
-// when the stream ended during them (the rest of out is then silence).
-bool renderStream(Stream& stream, float* out, long frames)
+// Output frames that source frames last at a rate, whole frames rounded up, at most limit.
+long outputFramesOf(double sourceFrames, int rate, long limit)
 {
+    return std::min(limit, static_cast<long>(std::ceil(sourceFrames * OutputRate / rate)));
+}
+
+// Renders frames output frames of one stream into out (float pairs, sample units). Returns false
+// when the stream ended during them (the rest of out is then silence). late receives how many of
+// the frames lack the stream's sound because its source was not ready in time.
+bool renderStream(Stream& stream, float* out, long frames, long& late)
+{
+    late = 0;
     const int rate = stream.rate.load(std::memory_order_relaxed);
     long done = 0;
     if (stream.volume.load(std::memory_order_relaxed) == 0) {
@@ -331,7 +341,7 @@ bool renderStream(Stream& stream, float* out, long frames)
             if (got == 0)
                 return false;
             if (got < 0) {
-                underrunFrames.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_relaxed);
+                late = outputFramesOf(static_cast<double>(count), rate, frames);
                 return true;
             }
             count -= got;
@@ -345,7 +355,7 @@ bool renderStream(Stream& stream, float* out, long frames)
             if (got == 0)
                 break;
             if (got < 0) {
-                underrunFrames.fetch_add(static_cast<std::uint64_t>(frames - done), std::memory_order_relaxed);
+                late = frames - done;
                 std::fill(out + 2 * done, out + 2 * frames, 0.0f);
                 return true;
             }
@@ -359,9 +369,11 @@ bool renderStream(Stream& stream, float* out, long frames)
         const double ratio = static_cast<double>(OutputRate) / rate;
         // Small pulls keep the play position close to what is heard, which the scope reads.
         stream.pullLimit = std::clamp(static_cast<long>(frames / ratio) + 1, 1L, PullFrames);
+        stream.lateSource = 0;
         done = src_callback_read(stream.resampler, ratio, frames, out);
         if (done < 0)
             done = 0;
+        late = outputFramesOf(static_cast<double>(stream.lateSource), rate, frames);
     }
     if (done < frames) {
         std::fill(out + 2 * done, out + 2 * frames, 0.0f);
@@ -370,8 +382,11 @@ bool renderStream(Stream& stream, float* out, long frames)
     return true;
 }
 
-void mixInto(Engine& e, std::int16_t* output, long frames)
+// Mixes frames output frames of every playing stream. Returns how many of them lack some
+// stream's sound because its source was late (the most any one stream lacked).
+long mixInto(Engine& e, std::int16_t* output, long frames)
 {
+    long late = 0;
     float* mix = e.mix.data();
     float* part = e.part.data();
     std::fill_n(mix, frames * 2, 0.0f);
@@ -379,7 +394,9 @@ void mixInto(Engine& e, std::int16_t* output, long frames)
         Stream* stream = slot.load(std::memory_order_acquire);
         if (!stream || stream->state.load(std::memory_order_acquire) != Playing)
             continue;
-        const bool goesOn = renderStream(*stream, part, frames);
+        long lateHere = 0;
+        const bool goesOn = renderStream(*stream, part, frames, lateHere);
+        late = std::max(late, lateHere);
         const float gain = static_cast<float>(stream->volume.load(std::memory_order_relaxed)) / MaximumVolume;
         if (gain > 0.0f)
             for (long i = 0; i < frames * 2; ++i)
@@ -389,6 +406,7 @@ void mixInto(Engine& e, std::int16_t* output, long frames)
     }
     for (long i = 0; i < frames * 2; ++i)
         output[i] = static_cast<std::int16_t>(std::clamp(std::lrint(mix[i]), -32768L, 32767L));
+    return late;
 }
 
 void SDLCALL deviceCallback(void* data, Uint8* bytes, int length)
@@ -399,11 +417,16 @@ void SDLCALL deviceCallback(void* data, Uint8* bytes, int length)
     long frames = length / 4;
     const long step = static_cast<long>(e.mix.size() / 2);
     mixedFrames.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
+    long late = 0;
     while (frames > 0) {
         const long now = std::min(frames, step);
-        mixInto(e, output, now);
+        late += mixInto(e, output, now);
         output += now * 2;
         frames -= now;
+    }
+    if (late > 0) {
+        underruns.fetch_add(1, std::memory_order_relaxed);
+        underrunFrames.fetch_add(static_cast<std::uint64_t>(late), std::memory_order_relaxed);
     }
     e.callbackEpoch.fetch_add(1);
 }
@@ -447,7 +470,7 @@ namespace sound {
 
 EngineStats engineStats()
 {
-    return { mixedFrames.load(), underrunFrames.load() };
+    return { mixedFrames.load(), underruns.load(), underrunFrames.load() };
 }
 
 }
