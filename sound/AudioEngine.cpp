@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,12 @@ constexpr int MaximumVolume = 100;
 
 constexpr std::size_t MaximumStreams = 1024;
 constexpr Uint16 DeviceFrames = 1024;     // frames per device callback
+// What a PulseAudio server (or one that speaks its protocol) is asked to hold ahead of what it
+// plays. SDL would ask for one device buffer, 23 ms: a device thread held up that long on a busy
+// machine lets the server run dry, and the sound stops for a moment. 90 ms leaves two thirds of it
+// as margin while the trace, drawn from the frames being mixed, stays within a tenth of a second
+// of what is heard.
+constexpr const char* ServerLatencyMilliseconds = "90";
 constexpr long PullFrames = 1024;         // most source frames handed to the resampler at once
 constexpr std::size_t DecodeChunk = 4096; // frames decoded per file read
 constexpr int PrefillChunks = 8;          // decoded before a file stream starts playing
@@ -492,6 +499,8 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void*)
     // program would no longer end on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     snd_lib_error_set_handler(ignoreAlsaError);
+    // libpulse reads it when the output's stream is made; a user's own setting stays.
+    setenv("PULSE_LATENCY_MSEC", ServerLatencyMilliseconds, 0);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail<BOOL>(SOUND_ERROR_DEVICE, 0);
     const char* name = nullptr;
