@@ -2,6 +2,7 @@
 #include "sound/EngineStats.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 #include <samplerate.h>
 #include <sndfile.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -31,6 +33,12 @@ constexpr int MaximumVolume = 100;
 
 constexpr std::size_t MaximumStreams = 1024;
 constexpr Uint16 DeviceFrames = 1024;     // frames per device callback
+// What a PulseAudio server (or one that speaks its protocol) is asked to hold ahead of what it
+// plays. SDL would ask for one device buffer, 23 ms: a device thread held up that long on a busy
+// machine lets the server run dry, and the sound stops for a moment. 90 ms leaves two thirds of it
+// as margin while the trace, drawn from the frames being mixed, stays within a tenth of a second
+// of what is heard.
+constexpr const char* ServerLatencyMilliseconds = "90";
 constexpr long PullFrames = 1024;         // most source frames handed to the resampler at once
 constexpr std::size_t DecodeChunk = 4096; // frames decoded per file read
 constexpr int PrefillChunks = 8;          // decoded before a file stream starts playing
@@ -50,6 +58,7 @@ constexpr std::size_t MaximumDataFrames = 2048; // most frames one BASS_ChannelG
 
 std::atomic<DWORD> lastError { SOUND_OK };
 std::atomic<std::uint64_t> mixedFrames { 0 };
+std::atomic<std::uint64_t> underruns { 0 };
 std::atomic<std::uint64_t> underrunFrames { 0 };
 
 template <typename T>
@@ -113,6 +122,7 @@ struct Stream {
     long pullLimit = PullFrames;
     std::vector<float> pullBuffer;
     double silentCarry = 0.0; // the fraction of a source frame a silent stream owes
+    long lateSource = 0;      // source frames of silence the converter got in this render
 
     Stream(bool file, std::size_t ringFrames, std::size_t reserve)
         : isFile(file)
@@ -307,14 +317,22 @@ long pullForResampler(void* data, float** frames)
     // Late source: keep the converter fed with a little silence rather than ending the stream.
     constexpr long Gap = 16;
     std::fill_n(stream.pullBuffer.data(), Gap * 2, 0.0f);
-    underrunFrames.fetch_add(Gap, std::memory_order_relaxed);
+    stream.lateSource += Gap;
     return Gap;
 }
 
-// Renders frames output frames of one stream into out (float pairs, sample units). Returns false
-// when the stream ended during them (the rest of out is then silence).
-bool renderStream(Stream& stream, float* out, long frames)
+// Output frames that source frames last at a rate, whole frames rounded up, at most limit.
+long outputFramesOf(double sourceFrames, int rate, long limit)
 {
+    return std::min(limit, static_cast<long>(std::ceil(sourceFrames * OutputRate / rate)));
+}
+
+// Renders frames output frames of one stream into out (float pairs, sample units). Returns false
+// when the stream ended during them (the rest of out is then silence). late receives how many of
+// the frames lack the stream's sound because its source was not ready in time.
+bool renderStream(Stream& stream, float* out, long frames, long& late)
+{
+    late = 0;
     const int rate = stream.rate.load(std::memory_order_relaxed);
     long done = 0;
     if (stream.volume.load(std::memory_order_relaxed) == 0) {
@@ -330,7 +348,7 @@ bool renderStream(Stream& stream, float* out, long frames)
             if (got == 0)
                 return false;
             if (got < 0) {
-                underrunFrames.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_relaxed);
+                late = outputFramesOf(static_cast<double>(count), rate, frames);
                 return true;
             }
             count -= got;
@@ -344,7 +362,7 @@ bool renderStream(Stream& stream, float* out, long frames)
             if (got == 0)
                 break;
             if (got < 0) {
-                underrunFrames.fetch_add(static_cast<std::uint64_t>(frames - done), std::memory_order_relaxed);
+                late = frames - done;
                 std::fill(out + 2 * done, out + 2 * frames, 0.0f);
                 return true;
             }
@@ -358,9 +376,11 @@ bool renderStream(Stream& stream, float* out, long frames)
         const double ratio = static_cast<double>(OutputRate) / rate;
         // Small pulls keep the play position close to what is heard, which the scope reads.
         stream.pullLimit = std::clamp(static_cast<long>(frames / ratio) + 1, 1L, PullFrames);
+        stream.lateSource = 0;
         done = src_callback_read(stream.resampler, ratio, frames, out);
         if (done < 0)
             done = 0;
+        late = outputFramesOf(static_cast<double>(stream.lateSource), rate, frames);
     }
     if (done < frames) {
         std::fill(out + 2 * done, out + 2 * frames, 0.0f);
@@ -369,8 +389,11 @@ bool renderStream(Stream& stream, float* out, long frames)
     return true;
 }
 
-void mixInto(Engine& e, std::int16_t* output, long frames)
+// Mixes frames output frames of every playing stream. Returns how many of them lack some
+// stream's sound because its source was late (the most any one stream lacked).
+long mixInto(Engine& e, std::int16_t* output, long frames)
 {
+    long late = 0;
     float* mix = e.mix.data();
     float* part = e.part.data();
     std::fill_n(mix, frames * 2, 0.0f);
@@ -378,7 +401,9 @@ void mixInto(Engine& e, std::int16_t* output, long frames)
         Stream* stream = slot.load(std::memory_order_acquire);
         if (!stream || stream->state.load(std::memory_order_acquire) != Playing)
             continue;
-        const bool goesOn = renderStream(*stream, part, frames);
+        long lateHere = 0;
+        const bool goesOn = renderStream(*stream, part, frames, lateHere);
+        late = std::max(late, lateHere);
         const float gain = static_cast<float>(stream->volume.load(std::memory_order_relaxed)) / MaximumVolume;
         if (gain > 0.0f)
             for (long i = 0; i < frames * 2; ++i)
@@ -388,6 +413,7 @@ void mixInto(Engine& e, std::int16_t* output, long frames)
     }
     for (long i = 0; i < frames * 2; ++i)
         output[i] = static_cast<std::int16_t>(std::clamp(std::lrint(mix[i]), -32768L, 32767L));
+    return late;
 }
 
 void SDLCALL deviceCallback(void* data, Uint8* bytes, int length)
@@ -398,11 +424,16 @@ void SDLCALL deviceCallback(void* data, Uint8* bytes, int length)
     long frames = length / 4;
     const long step = static_cast<long>(e.mix.size() / 2);
     mixedFrames.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
+    long late = 0;
     while (frames > 0) {
         const long now = std::min(frames, step);
-        mixInto(e, output, now);
+        late += mixInto(e, output, now);
         output += now * 2;
         frames -= now;
+    }
+    if (late > 0) {
+        underruns.fetch_add(1, std::memory_order_relaxed);
+        underrunFrames.fetch_add(static_cast<std::uint64_t>(late), std::memory_order_relaxed);
     }
     e.callbackEpoch.fetch_add(1);
 }
@@ -428,6 +459,12 @@ StreamHandle addStream(std::shared_ptr<Stream> stream)
     return handle;
 }
 
+// SDL falls back on ALSA when no sound server answers, and libasound writes each device it fails
+// to open to standard error. A failed start is reported by the sound windows' error box, so these
+// lines are dropped; ALSA itself stays among SDL's outputs, as it is the only one on a system
+// without a sound server.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) { }
+
 bool isReadableFile(const char* path)
 {
     struct stat status {};
@@ -440,7 +477,7 @@ namespace sound {
 
 EngineStats engineStats()
 {
-    return { mixedFrames.load(), underrunFrames.load() };
+    return { mixedFrames.load(), underruns.load(), underrunFrames.load() };
 }
 
 }
@@ -461,6 +498,9 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void*)
     // SDL would otherwise catch SIGINT and SIGTERM for an event queue nobody reads, and the
     // program would no longer end on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    snd_lib_error_set_handler(ignoreAlsaError);
+    // libpulse reads it when the output's stream is made; a user's own setting stays.
+    setenv("PULSE_LATENCY_MSEC", ServerLatencyMilliseconds, 0);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail<BOOL>(SOUND_ERROR_DEVICE, 0);
     const char* name = nullptr;

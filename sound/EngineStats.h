@@ -7,7 +7,10 @@ namespace sound {
 // Counters of the running engine, for tests and benchmarks.
 struct EngineStats {
     std::uint64_t mixedFrames = 0;    // output frames the device asked for
-    std::uint64_t underrunFrames = 0; // source frames replaced by silence because decoding lagged
+    // Device requests that came up short: some playing stream had no source frames ready in time
+    // (a file stream whose decoded frames ran out), and the output frames that lack its sound.
+    std::uint64_t underruns = 0;
+    std::uint64_t underrunFrames = 0;
 };
 
 EngineStats engineStats();

@@ -37,15 +37,18 @@ void PaintBox::BitBlt(const QImage& picture)
     const std::size_t rowBytes = static_cast<std::size_t>(std::min(picture.width(), m_surface.width())) * 4;
     for (int y = 0; y < rows; ++y)
         std::memcpy(m_surface.scanLine(y), picture.constScanLine(y), rowBytes);
+    m_copyDue = true;
     update();
 }
 
 void PaintBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), colourOf(Color));
-    if (!m_surface.isNull())
+    if (m_copyDue && !m_surface.isNull())
         painter.drawImage(0, 0, m_surface);
+    else
+        painter.fillRect(rect(), colourOf(Color));
+    m_copyDue = false;
 }
 
 }

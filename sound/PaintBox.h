@@ -19,8 +19,9 @@ constexpr BgrColour clNavy = 0x800000;
 // The colour a BgrColour stands for; the button face is the light grey of a dialog (240, 240, 240).
 QColor colourOf(BgrColour colour);
 
-// A surface that others draw on by block copies: it shows the last picture copied to it, over its
-// own colour where no picture has come yet.
+// A surface that others draw on by block copies, as the old toolkit's paint box: a copy is shown
+// once, over the box's own colour where the picture does not reach; the box keeps no picture of
+// its own, so any other repaint shows its colour until the next copy.
 class PaintBox : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +32,7 @@ public:
     // Copies a whole picture to the surface at (0, 0), clipped to the box. A 32-bit RGB picture
     // (as the trace renderer draws) is copied without allocating.
     void BitBlt(const QImage& picture);
-    // What the box shows, as last copied (null before the first copy).
+    // The last copy, over the box's colour (null before the first copy).
     const QImage& surface() const { return m_surface; }
 
 protected:
@@ -39,6 +40,7 @@ protected:
 
 private:
     QImage m_surface;
+    bool m_copyDue = false; // a copy waits for its paint
 };
 
 }

@@ -74,8 +74,10 @@ int main(int argc, char* argv[])
     const double mixed = static_cast<double>(after.mixedFrames - before.mixedFrames) / 44100.0;
     std::printf("mix of 2 file streams (1000 Hz, 4999 Hz) and 1 tone stream: %.1f s of sound in %.3f s wall, %.3f s CPU (all threads)\n",
         mixed, wall, cpu);
-    std::printf("  x real time: %.0f by the wall clock, %.0f per CPU second; %llu source frames late\n",
-        mixed / wall, mixed / cpu, static_cast<unsigned long long>(after.underrunFrames - before.underrunFrames));
+    std::printf("  x real time: %.0f by the wall clock, %.0f per CPU second\n", mixed / wall, mixed / cpu);
+    std::printf("  underruns: %llu device requests came up short, %llu output frames lacked a late stream's sound\n",
+        static_cast<unsigned long long>(after.underruns - before.underruns),
+        static_cast<unsigned long long>(after.underrunFrames - before.underrunFrames));
 
     std::vector<std::int16_t> buffer(2048);
     const double toneBefore = threadSeconds();

@@ -59,18 +59,23 @@ siblings_are 0 || fail "a sibling runs before any click"
 click_while_stopped $((x + 110)) $((y + 3))
 wait_until 20 siblings_are 1 || fail "a click on the label did not start \"Kallo 1.exe\""
 mapfile -t siblings < <(our_siblings)
-# The sibling's window opens where this one is: step down out of its way, click again.
-wait_until 20 sh -c "xdotool search --onlyvisible --pid ${siblings[0]} >/dev/null 2>&1" || fail "the sibling shows no window"
-xdotool windowactivate --sync "$window" 2>/dev/null
+first_sibling=${siblings[0]}
+# The sibling's window opens on top of this one, where it is, and raises itself again as it comes
+# up, however late that is on a busy machine; it also moves by itself after 2 s. Once its window
+# is seen it has done its part: it is ended before this window is clicked again.
+wait_until 20 sh -c "xdotool search --onlyvisible --pid $first_sibling >/dev/null 2>&1" || fail "the sibling shows no window"
+stop_siblings
+wait_until 10 siblings_are 0 || fail "the sibling did not end"
 click_while_stopped $((x + 40)) $((y + 62))
 wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'Y=426'" || fail "the down arrow did not move the window 83 pixels"
 click_while_stopped $((x + 110)) $((426 + 3))
-wait_until 20 siblings_are 2 || fail "a second click did not start one more \"Kallo 1.exe\""
+wait_until 20 siblings_are 1 || fail "a second click did not start one more \"Kallo 1.exe\""
 mapfile -t siblings < <(our_siblings)
+[ "${siblings[0]}" != "$first_sibling" ] || fail "the second click started no new \"Kallo 1.exe\""
 piece_running || fail "Kallo0 ended after starting its sibling"
-# The siblings move by themselves after 2 s and could come over this window: end them now.
+# The sibling moves by itself after 2 s and could come over this window: end it now.
 stop_siblings
-wait_until 10 siblings_are 0 || fail "the siblings did not end"
+wait_until 10 siblings_are 0 || fail "the sibling did not end"
 siblings=()
 
 # Four presses of the left arrow: 516 pixels, partly off the screen, and the window stays.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kallo0 without a sound server: the start-up box, then the stream box at activation, each with
-# its exact text; afterwards the window keeps counting and moving, and no further box comes.
+# its exact text; afterwards the window keeps counting and moving, and no further box comes;
+# standard error stays empty.
 # e2e_no_sound.sh <Kallo0>
 source "$(dirname "$0")/../support/e2e.sh"
 piece=$1
@@ -28,4 +29,7 @@ click_while_stopped $((384 + 18)) $((343 + 40))
 wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'X=255'" || fail "the left arrow did not move the window"
 click_while_stopped $((255 + 231 + 12)) $((343 + 12))
 expect_exit 0
+# The boxes are the whole report: nothing reaches standard error, from the sound library's fallbacks
+# either.
+[ ! -s "$e2e_work/piece.err" ] || fail "Kallo0 wrote to standard error"
 echo "Kallo0 without sound: ok"

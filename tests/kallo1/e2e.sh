@@ -6,14 +6,28 @@
 # e2e.sh <Kallo1>
 source "$(dirname "$0")/../support/e2e.sh"
 piece=$1
-trap 'stop_recording; e2e_cleanup' EXIT
+watcher=
+trap 'stop_recording; [ -n "$watcher" ] && kill "$watcher"; e2e_cleanup' EXIT
 
 start_recording "$e2e_work/sound.raw"
 start_piece "$piece"
 window=$(xdotool search --onlyvisible --name '^Orvane$' | head -n 1)
 [ -n "$window" ] || fail "no window titled \"Orvane\""
+# One step from the middle (the window's first move, 2 s after it was made, can come before it is
+# seen on a busy machine), or still the middle.
+one_step() { # one_step <x> <y>: whether the place is one step from 384 343
+    case "$1 $2" in
+        "255 343" | "513 343" | "384 260" | "384 426") return 0 ;;
+        *) return 1 ;;
+    esac
+}
 read -r x y w h < <(window_geometry "$window")
-[ "$x $y $w $h" = "384 343 256 81" ] || fail "the window is at $x $y ($w x $h), expected 384 343 (256 x 81)"
+[ "$w $h" = "256 81" ] || fail "the window is $w x $h, expected 256 x 81"
+[ "$x $y" = "384 343" ] || one_step "$x" "$y" || fail "the window is at $x $y, expected 384 343 (or one step from it)"
+# Every place the window takes, as it takes it: after the first move the next comes 30 s or more
+# later, and a slow run can see both.
+( while :; do window_geometry "$window"; sleep 0.1; done >"$e2e_work/places.txt" 2>/dev/null ) &
+watcher=$!
 
 # The paint box is the window's lower right part, 181 x 56 at (75, 25). Its zero line lies near
 # the bottom, so a stretch of the sound can fall below the edge: look several times. The piece is
@@ -41,11 +55,12 @@ peak=$(peak_of "$e2e_work/sound.raw")
 [ "$peak" -le 1 ] || fail "Kallo1 is heard (peak $peak), expected silence"
 
 # The first automatic move, 2 s after the start.
+first_move() { awk 'NF == 4 && $1 " " $2 != "384 343" { print $1, $2; exit }' "$e2e_work/places.txt"; }
+moved() { [ -n "$(first_move)" ]; }
+wait_until 10 moved || fail "the window did not move by itself"
+read -r x y < <(first_move)
+one_step "$x" "$y" || fail "the window's first move took it to $x $y, expected one step from 384 343"
 read -r x y w h < <(window_geometry "$window")
-case "$x $y" in
-    "255 343" | "513 343" | "384 260" | "384 426") ;;
-    *) fail "after 2 s the window is at $x $y, expected one step from 384 343" ;;
-esac
 piece_running || fail "Kallo1 ended"
 click_while_stopped $((x + 18)) $((y + 40))
 wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'X=$((x - 129))'" || fail "the left arrow did not move the window 129 pixels"

@@ -41,9 +41,11 @@ start_recording "$e2e_work/first.raw"
 start_piece "$piece"
 wait_until 10 xdotool search --onlyvisible --name '^Oscillo' >/dev/null || fail "no scope window"
 scope=$(xdotool search --onlyvisible --name '^Oscillo' | head -n 1)
+# The round window is shown after the scope window, later still on a busy machine.
+wait_until 20 sh -c "xdotool search --onlyvisible --name '^roundgrid' >/dev/null && xdotool search --onlyvisible --name '^SplashForm' >/dev/null" \
+    || fail "the round window or the splash is missing"
 round=$(xdotool search --onlyvisible --name '^roundgrid' | head -n 1)
 splash=$(xdotool search --onlyvisible --name '^SplashForm' | head -n 1)
-[ -n "$round" ] && [ -n "$splash" ] || fail "the round window or the splash is missing"
 xprop -id "$round" WM_CLASS | grep -q '"Quimbo"$' || fail "the round window's class is not the application title Quimbo"
 
 # The cursor runs round the circle's edge.
@@ -53,12 +55,15 @@ expect_cursor_on_circle "$cx" "$cy" "$radius" 15 0.1 5
 eval "$(xdotool getwindowgeometry --shell "$scope")"
 [ "$X,$Y,$WIDTH,$HEIGHT" = "$((cx - radius / 2)),$((cy - 2 * radius)),$radius,$radius" ] \
     || fail "the scope window is at ($X, $Y) ${WIDTH}x$HEIGHT"
-sleep 1
-screenshot "$e2e_work/shot.png"
-
-colours "$e2e_work/shot.png" "${radius}x${radius}+$X+$Y" >"$e2e_work/scope.txt"
-trace=$(count_of "$e2e_work/scope.txt" 0,0,252)
-[ "$trace" -ge $((radius / 2)) ] || fail "the scope window shows no blue trace ($trace pixels)"
+# The trace comes with the first frames of sound: look until it shows.
+trace=0
+shows_trace() {
+    screenshot "$e2e_work/shot.png"
+    colours "$e2e_work/shot.png" "${radius}x${radius}+$X+$Y" >"$e2e_work/scope.txt"
+    trace=$(count_of "$e2e_work/scope.txt" 0,0,252)
+    [ "$trace" -ge $((radius / 2)) ]
+}
+wait_until 15 shows_trace || fail "the scope window shows no blue trace ($trace pixels)"
 
 # Inside the circle: blue glyphs on black, nothing else.
 inner=$((radius * 6 / 5))

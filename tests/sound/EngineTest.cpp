@@ -6,6 +6,7 @@
 #include "sound/EngineStats.h"
 
 #include <QFile>
+#include <chrono>
 #include <cmath>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -246,6 +247,41 @@ TEST(Engine, FreeingAPlayingStreamIsSafe)
         EXPECT_EQ(BASS_ChannelIsActive(file), 0u);
         EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_ERROR_HANDLE));
     }
+}
+
+// As in roundgrid: a silent looping stream whose data the user-interface thread reads every 10 ms,
+// and an audible one slowed down, heard at a sound card's pace. That thread is now and then busy
+// for a quarter of a second: the sound goes on without a gap, as nothing it needs comes from there.
+TEST(Engine, ALateUserInterfaceThreadCausesNoUnderrun)
+{
+    OfflineEngine engine(OfflineEngine::Pace::RealTime);
+    ASSERT_TRUE(engine.initialised());
+    const QString path = engine.writeWav("tone.wav", sine(441.0, 1.0, 12000));
+    const QByteArray file = path.toLocal8Bit();
+    const StreamHandle scope = BASS_StreamCreateFile(0, file.constData(), 0, 0, 0);
+    const StreamHandle heard = BASS_StreamCreateFile(0, file.constData(), 0, 0, 0);
+    ASSERT_TRUE(scope && heard);
+    BASS_ChannelSetAttributes(scope, 5000, 0, 0);
+    BASS_ChannelSetAttributes(heard, 22050, 100, 0);
+    ASSERT_TRUE(BASS_StreamPlay(scope, 0, STREAM_LOOP) && BASS_StreamPlay(heard, 0, STREAM_LOOP));
+
+    int ticks = 0;
+    std::array<std::uint32_t, 512> block {};
+    const auto mix = engine.render(3 * 44100, [&] {
+        BASS_ChannelGetData(scope, block.data(), 2048);
+        if (++ticks % 40 == 0) {
+            const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+            while (std::chrono::steady_clock::now() < busyUntil)
+                BASS_ChannelIsActive(heard);
+        } else {
+            QThread::msleep(10);
+        }
+    });
+    ASSERT_EQ(mix.size(), 3u * 44100 * 2);
+    EXPECT_GE(ticks, 40) << "the user-interface thread was late at least once";
+    EXPECT_EQ(engine.underruns(), 0u);
+    for (std::size_t from = 0; from + 441 <= 3 * 44100; from += 441)
+        ASSERT_GT(peakOf(mix, from, from + 441), 10000) << "a gap around frame " << from;
 }
 
 TEST(Engine, DecodesOurMp3)

@@ -10,12 +10,16 @@
 #include <sndfile.h>
 #include <thread>
 
-OfflineEngine::OfflineEngine()
+OfflineEngine::OfflineEngine(Pace pace)
 {
     m_output = m_folder.filePath(QStringLiteral("mix.raw"));
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", m_output.toLocal8Bit().constData(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // Without a delay of its own the driver waits a buffer's playing time between buffers.
+    if (pace == Pace::Fast)
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+    else
+        unsetenv("SDL_DISKAUDIODELAY");
     m_initialised = BASS_Init(-1, 44100, 0, nullptr) != 0;
 }
 
@@ -25,7 +29,7 @@ OfflineEngine::~OfflineEngine()
         BASS_Free();
 }
 
-std::vector<std::int16_t> OfflineEngine::render(std::size_t frames)
+std::vector<std::int16_t> OfflineEngine::render(std::size_t frames, const std::function<void()>& uiWork)
 {
     // Let the decoder fill the streams' buffers first: the driver mixes far faster than real time.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -33,8 +37,12 @@ std::vector<std::int16_t> OfflineEngine::render(std::size_t frames)
     const std::uint64_t start = before.mixedFrames;
     BASS_Start();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (sound::engineStats().mixedFrames - start < frames && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (sound::engineStats().mixedFrames - start < frames && std::chrono::steady_clock::now() < deadline) {
+        if (uiWork)
+            uiWork();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     BASS_Free();
     m_initialised = false;
     m_underruns = sound::engineStats().underrunFrames - before.underrunFrames;

@@ -5,21 +5,27 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-// Runs the engine on SDL's disk driver, which writes the mix to a file as fast as it can, so that
-// a test can hear what the engine would have played.
+// Runs the engine on SDL's disk driver, which writes the mix to a file, so that a test can hear
+// what the engine would have played.
 class OfflineEngine {
 public:
-    OfflineEngine();
+    enum class Pace {
+        Fast,     // as fast as the engine mixes
+        RealTime, // one device buffer per buffer's playing time, as a sound card asks
+    };
+    explicit OfflineEngine(Pace pace = Pace::Fast);
     ~OfflineEngine();
 
     bool initialised() const { return m_initialised; }
 
     // Starts the output, lets it mix at least the given number of frames, then closes the engine
-    // and returns the mix as interleaved left/right samples (exactly frames of them).
-    std::vector<std::int16_t> render(std::size_t frames);
-    // Source frames the last render had to replace by silence because decoding lagged.
+    // and returns the mix as interleaved left/right samples (exactly frames of them). Meanwhile
+    // this thread, the user-interface thread, runs uiWork over and over (or sleeps).
+    std::vector<std::int16_t> render(std::size_t frames, const std::function<void()>& uiWork = {});
+    // Output frames of the last render that lacked a stream's sound because its source was late.
     std::uint64_t underruns() const { return m_underruns; }
 
     // Writes a 16-bit stereo WAV file of the given interleaved samples into the temporary folder.

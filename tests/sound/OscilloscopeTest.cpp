@@ -206,4 +206,30 @@ TEST(PaintBox, ShowsTheLastCopyOverItsOwnColour)
     EXPECT_EQ(box.surface().pixel(19, 9), qRgb(9, 9, 9));
 }
 
+// As on Kallo1: a silver window and its silver paint box. A copy is seen by the paint it asks
+// for; the window repainted again without a new copy shows silver in the box, not the old frame.
+TEST(PaintBox, ARepaintWithoutANewCopyShowsItsColour)
+{
+    QWidget window;
+    window.resize(256, 81);
+    QPalette colours = window.palette();
+    colours.setColor(QPalette::Window, sound::colourOf(sound::clSilver));
+    window.setPalette(colours);
+    window.setAutoFillBackground(true);
+    auto* box = new sound::PaintBox(&window);
+    box->Color = sound::clSilver;
+    box->setGeometry(75, 25, 181, 56);
+    QImage frame(181, 56, QImage::Format_RGB32);
+    frame.fill(qRgb(1, 2, 3));
+    const QPoint inside(75 + 90, 25 + 30);
+
+    EXPECT_EQ(window.grab().toImage().pixel(inside), Silver) << "before the first copy";
+    box->BitBlt(frame);
+    EXPECT_EQ(window.grab().toImage().pixel(inside), qRgb(1, 2, 3)) << "the copy's own paint";
+    EXPECT_EQ(window.grab().toImage().pixel(inside), Silver) << "a repaint without a new copy";
+    EXPECT_EQ(box->grab().toImage().pixel(90, 30), Silver) << "the box alone repainted";
+    box->BitBlt(frame);
+    EXPECT_EQ(box->grab().toImage().pixel(90, 30), qRgb(1, 2, 3)) << "the next copy";
+}
+
 }

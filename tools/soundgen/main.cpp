@@ -60,6 +60,9 @@ std::vector<short> makeSound()
     return samples;
 }
 
+// The MP3 writer of the libsndfile we build with mangles 16-bit stereo samples handed to it with
+// the short calls (about 430 of every 1152 frames come out as low noise): the MP3 gets the same
+// samples as floats, which it takes as they are.
 bool write(const std::string& path, int format, const std::vector<short>& samples)
 {
     SF_INFO info {};
@@ -72,7 +75,15 @@ bool write(const std::string& path, int format, const std::vector<short>& sample
         return false;
     }
     const sf_count_t frames = static_cast<sf_count_t>(samples.size() / 2);
-    const bool written = sf_writef_short(file, samples.data(), frames) == frames;
+    bool written = false;
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+        std::vector<float> floats(samples.begin(), samples.end());
+        for (float& v : floats)
+            v /= 32768.0f;
+        written = sf_writef_float(file, floats.data(), frames) == frames;
+    } else {
+        written = sf_writef_short(file, samples.data(), frames) == frames;
+    }
     return sf_close(file) == 0 && written;
 }
 
