@@ -41,21 +41,25 @@ check_present() {
     local x y w h
     read -r x y w h < <(window_area "$window")
     [ "$x $y ${w}x$h" = "448 156 1024x768" ] || fail "the nested screen is ${w}x$h at $x, $y, not centred"
-    wait_for_pixels 20 10 10 0,0,0 1900 1060 0,0,0 || fail "the presentation window is not black about the nested screen"
+    check_black_border
     DISPLAY=$nested expect_cursor_on_circle 512 384 128 20 0.05 10
     expect_drawn_cursor_moving "$DISPLAY" "$window" 512 384 128
 }
 
+check_black_border() {
+    wait_for_pixels 20 10 10 0,0,0 1900 1060 0,0,0 || fail "the presentation window is not black about the nested screen"
+}
+
 # Typed into the nested window, as a person would.
 end_with_escape() {
-    xdotool windowactivate --sync "$window" key Escape
+    xdotool windowactivate --sync "$toplevel" key Escape
     expect_exit 0 20
 }
 
 # Closed from the test desktop's window manager: the nested server ends at once and the runner
 # ends the piece, which lost its display.
 end_by_closing() {
-    xdotool windowactivate --sync "$window" key alt+F4
+    xdotool windowactivate --sync "$toplevel" key alt+F4
     wait_until 20 eval '! piece_running' || fail "closing the nested window did not end the runner"
     wait "$piece_pid"
     piece_pid=
@@ -73,7 +77,8 @@ rows=(
     "hyperpages||check_hyperpages|end_with_escape"
     "cursororbit||check_cursororbit|end_with_escape"
     "letterfield||check_letterfield|end_by_closing"
-    "cursororbit|--present|check_present|end_with_term"
+    "cursororbit|--present|check_present|end_with_escape"
+    "stillpicture|--present|check_black_border|end_with_term"
 )
 for row in "${rows[@]}"; do
     IFS='|' read -r piece options check ending <<<"$row"
@@ -82,6 +87,9 @@ for row in "${rows[@]}"; do
     start_contained "$runner" "$piece" $options
     window=$(nested_window "$piece")
     [ -n "$window" ] || fail "no window titled $piece on the test desktop"
+    # In presentation mode the nested screen is inside the black window, which the desktop manages.
+    toplevel=$window
+    [ -z "$options" ] || toplevel=$(xdotool search --onlyvisible --name '^Présentation$' | head -n 1)
     started=$(descendants_of "$runner_pid")
     socket=/tmp/.X11-unix/X${nested#:}
     [ -S "$socket" ] || fail "the nested display $nested has no socket"
