@@ -52,7 +52,10 @@ check_black_border() {
 
 # Typed into the nested window, as a person would.
 end_with_escape() {
-    xdotool windowactivate --sync "$toplevel" key Escape
+    xdotool windowactivate --sync "$toplevel"
+    # In presentation mode the black window hands the keyboard on to the nested screen.
+    wait_until 10 eval '[ "$(xdotool getwindowfocus -f)" = "$window" ]' || fail "the nested screen does not have the keyboard"
+    xdotool key Escape
     expect_exit 0 20
 }
 
