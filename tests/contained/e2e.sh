@@ -94,8 +94,7 @@ for row in "${rows[@]}"; do
     toplevel=$window
     [ -z "$options" ] || toplevel=$(xdotool search --onlyvisible --name '^Présentation$' | head -n 1)
     started=$(descendants_of "$runner_pid")
-    socket=/tmp/.X11-unix/X${nested#:}
-    [ -S "$socket" ] || fail "the nested display $nested has no socket"
+    server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 
     "$check"
     [ "$(mouse_position)" = "100 100" ] || fail "$piece moved the test desktop's pointer to $(mouse_position)"
@@ -104,7 +103,7 @@ for row in "${rows[@]}"; do
     "$ending"
     # shellcheck disable=SC2086
     expect_gone 10 "after $piece ended" $started
-    [ ! -e "$socket" ] || fail "the nested display's socket $socket is left behind"
+    expect_display_released "$nested" "$server_pid"
     echo "$piece $options contained: ok"
 done
 echo "contained end to end: ok"

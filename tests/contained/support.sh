@@ -100,3 +100,11 @@ expect_drawn_cursor_moving() { # expect_drawn_cursor_moving <display> <window> <
     done
     [ "$moved" -ge 3 ] || fail "the drawn cursor moved in only $moved of 5 pictures"
 }
+
+# Fails if the nested server left its display taken: its lock file (which holds the server's
+# process id) still names it. Another server may have taken the number since.
+expect_display_released() { # expect_display_released <display> <server pid>
+    local lock=/tmp/.X${1#:}-lock
+    [ -e "$lock" ] && [ "$(tr -d ' ' <"$lock")" = "$2" ] && fail "the nested server's lock $lock is left behind"
+    return 0
+}
