@@ -1,0 +1,306 @@
+#include "contained/ContainedRun.h"
+
+#include "contained/Catalogue.h"
+#include "contained/NestedDisplay.h"
+#include "contained/PresentationWindow.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace contained {
+
+namespace {
+constexpr int ScreenWidth = 1024;
+constexpr int ScreenHeight = 768;
+constexpr int ServerStartMs = 20000;
+constexpr int WindowManagerStartMs = 10000;
+constexpr int PollMs = 50;
+// How long a process asked to end may take before it is killed.
+constexpr int GraceMs = 3000;
+constexpr int StatusNoPiece = 2;
+constexpr int StatusNoDisplay = 3;
+
+void say(const QString& message)
+{
+    std::fprintf(stderr, "contained : %s\n", message.toLocal8Bit().constData());
+}
+
+// Each child leads a process group of its own: a Ctrl+C in the user's terminal reaches the runner
+// alone, which ends the children in order, and a group takes along what its leader started.
+void ownGroup(QProcess& process)
+{
+    process.setChildProcessModifier([] { setpgid(0, 0); });
+}
+
+bool groupAlive(qint64 group)
+{
+    return group > 0 && (kill(static_cast<pid_t>(-group), 0) == 0 || errno == EPERM);
+}
+
+void waitForGroup(qint64 group, int ms)
+{
+    for (int waited = 0; waited < ms && groupAlive(group); waited += 20)
+        usleep(20000);
+}
+
+// Asks a process to end, kills it after the grace period, then whatever is left of its group.
+void endProcess(QProcess& process, qint64 group)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(GraceMs)) {
+            if (group > 0)
+                kill(static_cast<pid_t>(-group), SIGKILL);
+            process.waitForFinished(GraceMs);
+        }
+    }
+    if (groupAlive(group))
+        kill(static_cast<pid_t>(-group), SIGKILL);
+}
+
+}
+
+ContainedRun::ContainedRun(QString pieceFolder, QString piece, bool present, QObject* parent)
+    : QObject(parent)
+    , m_pieceFolder(std::move(pieceFolder))
+    , m_piece(std::move(piece))
+    , m_present(present)
+{
+    m_readiness.setSingleShot(true);
+}
+
+ContainedRun::~ContainedRun()
+{
+    endAll();
+}
+
+void ContainedRun::Start()
+{
+    if (!FindPiece(m_piece)) {
+        fail(StatusNoPiece, QStringLiteral("pièce inconnue « %1 ». Les pièces : %2.").arg(m_piece, PieceNames()));
+        return;
+    }
+    const QFileInfo executable(m_pieceFolder + QLatin1Char('/') + m_piece);
+    if (!executable.isFile() || !executable.isExecutable()) {
+        fail(StatusNoPiece, QStringLiteral("la pièce « %1 » est introuvable dans %2.").arg(m_piece, m_pieceFolder));
+        return;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("Xephyr")).isEmpty()) {
+        fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué Xephyr est introuvable ; "
+                                             "installez le paquet xserver-xephyr."));
+        return;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+        fail(StatusNoDisplay, QStringLiteral("le gestionnaire de fenêtres openbox est introuvable ; "
+                                             "installez le paquet openbox."));
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        fail(StatusNoDisplay, QStringLiteral("aucun affichage X où ouvrir l'écran imbriqué "
+                                             "(DISPLAY n'est pas défini)."));
+        return;
+    }
+    if (!m_guardian.Start()) {
+        fail(StatusNoDisplay, QStringLiteral("impossible de lancer le processus de garde."));
+        return;
+    }
+    if (m_present) {
+        m_presentation = std::make_unique<PresentationWindow>(QSize(ScreenWidth, ScreenHeight));
+        connect(m_presentation.get(), &PresentationWindow::Closed, this, &ContainedRun::Stop);
+        m_presentation->showFullScreen();
+    }
+    startServer();
+}
+
+void ContainedRun::startServer()
+{
+    QStringList arguments {
+        QStringLiteral("-displayfd"), QStringLiteral("1"),
+        QStringLiteral("-screen"), QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
+        QStringLiteral("-dpi"), QStringLiteral("96"),
+        // Pieces that move the pointer move the nested one: only a cursor drawn by the nested
+        // server shows those moves.
+        QStringLiteral("-sw-cursor"),
+        QStringLiteral("-no-host-grab"),
+        QStringLiteral("-title"), m_piece,
+        QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+        QStringLiteral("-noreset"),
+    };
+    if (m_presentation)
+        arguments << QStringLiteral("-parent") << QString::number(m_presentation->ScreenWindow());
+    ownGroup(m_server);
+    connect(&m_server, &QProcess::readyReadStandardOutput, this, &ContainedRun::readServerOutput);
+    connect(&m_server, &QProcess::readyReadStandardError, this, [this] {
+        // Only the end matters when it fails to start.
+        m_serverErrors = (m_serverErrors + m_server.readAllStandardError()).right(4000);
+    });
+    connect(&m_server, &QProcess::finished, this, &ContainedRun::serverEnded);
+    connect(&m_server, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué Xephyr n'a pas pu être lancé : %1.")
+                                      .arg(m_server.errorString()));
+    });
+    connect(&m_readiness, &QTimer::timeout, this, [this] {
+        fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué ne répond pas."));
+    });
+    m_server.start(QStandardPaths::findExecutable(QStringLiteral("Xephyr")), arguments);
+    if (!m_server.waitForStarted())
+        return;
+    m_serverGroup = m_server.processId();
+    m_guardian.WatchGroup(static_cast<pid_t>(m_serverGroup));
+    m_readiness.start(ServerStartMs);
+}
+
+void ContainedRun::readServerOutput()
+{
+    m_serverOutput += m_server.readAllStandardOutput();
+    if (!m_display.isEmpty() || !m_serverOutput.contains('\n'))
+        return;
+    bool number = false;
+    const int display = m_serverOutput.left(m_serverOutput.indexOf('\n')).trimmed().toInt(&number);
+    if (!number) {
+        fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué a répondu « %1 » au lieu d'un numéro d'affichage.")
+                                  .arg(QString::fromLocal8Bit(m_serverOutput.trimmed())));
+        return;
+    }
+    m_display = QStringLiteral(":%1").arg(display);
+    m_readiness.stop();
+    serverReady();
+}
+
+void ContainedRun::serverReady()
+{
+    // Pieces that check the desktop's dots per inch read them where the desktop's toolkits do.
+    if (!SetResources(m_display, QByteArrayLiteral("Xft.dpi:\t96\n"))) {
+        fail(StatusNoDisplay, QStringLiteral("impossible de joindre le serveur X imbriqué %1.").arg(m_display));
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    m_windowManager.setProcessEnvironment(environment);
+    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    ownGroup(m_windowManager);
+    m_windowManager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), { QStringLiteral("--sm-disable") });
+    if (!m_windowManager.waitForStarted()) {
+        fail(StatusNoDisplay, QStringLiteral("le gestionnaire de fenêtres openbox n'a pas pu être lancé : %1.")
+                                  .arg(m_windowManager.errorString()));
+        return;
+    }
+    m_windowManagerGroup = m_windowManager.processId();
+    m_guardian.WatchGroup(static_cast<pid_t>(m_windowManagerGroup));
+    disconnect(&m_readiness, nullptr, this, nullptr);
+    connect(&m_readiness, &QTimer::timeout, this, &ContainedRun::checkWindowManager);
+    m_readiness.start(0);
+}
+
+void ContainedRun::checkWindowManager()
+{
+    if (WindowManagerRunning(m_display)) {
+        startPiece();
+        return;
+    }
+    if (m_windowManager.state() == QProcess::NotRunning || ++m_windowManagerChecks * PollMs > WindowManagerStartMs) {
+        fail(StatusNoDisplay, QStringLiteral("le gestionnaire de fenêtres openbox n'a pas démarré dans l'écran imbriqué."));
+        return;
+    }
+    m_readiness.start(PollMs);
+}
+
+void ContainedRun::startPiece()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    // The piece belongs in the nested X server, even when the user's own session is Wayland.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_pieceProcess.setProcessEnvironment(environment);
+    m_pieceProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_pieceProcess.setWorkingDirectory(m_pieceFolder);
+    ownGroup(m_pieceProcess);
+    connect(&m_pieceProcess, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        m_status = status == QProcess::CrashExit ? 128 + code : code;
+        endAll();
+        emit Finished(m_status);
+    });
+    m_pieceProcess.start(m_pieceFolder + QLatin1Char('/') + m_piece, {});
+    if (!m_pieceProcess.waitForStarted()) {
+        fail(StatusNoPiece, QStringLiteral("impossible de lancer la pièce « %1 » : %2.")
+                                .arg(m_piece, m_pieceProcess.errorString()));
+        return;
+    }
+    m_pieceStarted = true;
+    m_pieceGroup = m_pieceProcess.processId();
+    m_guardian.WatchGroup(static_cast<pid_t>(m_pieceGroup));
+}
+
+void ContainedRun::serverEnded()
+{
+    if (m_ending)
+        return;
+    if (m_display.isEmpty()) {
+        fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué n'a pas pu démarrer sur l'affichage « %1 ».\n%2")
+                                  .arg(qEnvironmentVariable("DISPLAY"), QString::fromLocal8Bit(m_serverErrors.trimmed())));
+        return;
+    }
+    if (!m_pieceStarted) {
+        fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué s'est arrêté avant le lancement de la pièce."));
+        return;
+    }
+    // The user closed the nested window.
+    Stop();
+}
+
+void ContainedRun::Stop()
+{
+    if (m_ending)
+        return;
+    if (!m_pieceStarted || m_pieceProcess.state() == QProcess::NotRunning) {
+        endAll();
+        emit Finished(m_status);
+        return;
+    }
+    // The piece's own way out first (it gives back what it changed), its finished signal does the rest.
+    m_pieceProcess.terminate();
+    QTimer::singleShot(GraceMs, this, [this] {
+        if (m_pieceProcess.state() != QProcess::NotRunning)
+            kill(static_cast<pid_t>(-m_pieceGroup), SIGKILL);
+    });
+}
+
+void ContainedRun::fail(int status, const QString& message)
+{
+    if (m_ending)
+        return;
+    say(message);
+    m_status = status;
+    endAll();
+    emit Finished(status);
+}
+
+void ContainedRun::endAll()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    m_readiness.stop();
+    endProcess(m_pieceProcess, m_pieceGroup);
+    // The piece's helpers (a guardian that gives the display mode back) may still be at work in
+    // the nested display: they get their time before the display goes away.
+    waitForGroup(m_pieceGroup, GraceMs);
+    if (groupAlive(m_pieceGroup))
+        kill(static_cast<pid_t>(-m_pieceGroup), SIGKILL);
+    endProcess(m_windowManager, m_windowManagerGroup);
+    endProcess(m_server, m_serverGroup);
+    m_guardian.StandDown();
+    if (m_presentation)
+        m_presentation->hide();
+}
+
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "contained/ChildGuardian.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+namespace contained {
+
+class PresentationWindow;
+
+// One piece run inside a nested X server of its own (1024x768, 24 bits, 96 dpi) shown as a window
+// on the user's display: the nested server, a window manager inside it, then the piece. The user's
+// display, its mode and its pointer are never touched. Everything started is ended, by process
+// group, when the piece ends, when the nested window is closed, when the runner is asked to end,
+// and (through the guardian) when the runner dies.
+class ContainedRun : public QObject {
+    Q_OBJECT
+
+public:
+    // `pieceFolder` holds the piece executables; `present` centres the nested screen on a
+    // full-screen black window.
+    ContainedRun(QString pieceFolder, QString piece, bool present, QObject* parent = nullptr);
+    ~ContainedRun() override;
+
+    void Start();
+    // Ends the piece (SIGTERM, then SIGKILL after a grace period) and everything else.
+    void Stop();
+
+signals:
+    // The piece's exit status (128 + signal when a signal ended it), or 2 when the piece does not
+    // exist and 3 when the nested display could not be set up.
+    void Finished(int status);
+
+private:
+    void startServer();
+    void readServerOutput();
+    void serverReady();
+    void checkWindowManager();
+    void startPiece();
+    void serverEnded();
+    void fail(int status, const QString& message);
+    void endAll();
+
+    QString m_pieceFolder;
+    QString m_piece;
+    bool m_present { false };
+    QString m_display;
+    QByteArray m_serverOutput;
+    QByteArray m_serverErrors;
+    QProcess m_server;
+    QProcess m_windowManager;
+    QProcess m_pieceProcess;
+    ChildGuardian m_guardian;
+    QTimer m_readiness;
+    int m_windowManagerChecks { 0 };
+    std::unique_ptr<PresentationWindow> m_presentation;
+    // Each child leads its own process group; the ids outlive the QProcess's knowledge of them.
+    qint64 m_serverGroup { 0 };
+    qint64 m_windowManagerGroup { 0 };
+    qint64 m_pieceGroup { 0 };
+    bool m_pieceStarted { false };
+    bool m_ending { false };
+    int m_status { 0 };
+};
+
+}

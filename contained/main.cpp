@@ -1,0 +1,69 @@
+#include "contained/ContainedRun.h"
+#include "contained/Catalogue.h"
+#include "platform/Display.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TerminationSignals.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+void printHelp(std::FILE* to)
+{
+    std::fprintf(to,
+        "usage : contained [--present] <pièce>\n"
+        "Lance une pièce dans un écran X imbriqué de 1024x768 (24 bits, 96 ppp), ouvert en fenêtre\n"
+        "sur votre bureau : votre écran, son mode et votre pointeur restent tels quels. La fenêtre\n"
+        "fermée, la pièce s'arrête ; la pièce finie, la fenêtre se ferme.\n"
+        "  --present  mode présentation : l'écran imbriqué au centre d'un écran noir\n"
+        "  --help     affiche cette aide\n"
+        "Les pièces : %s.\n",
+        contained::PieceNames().toLocal8Bit().constData());
+}
+}
+
+int main(int argc, char** argv)
+{
+    bool present = false;
+    const char* piece = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            printHelp(stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--present") == 0) {
+            present = true;
+        } else if (argv[i][0] == '-' || piece) {
+            std::fprintf(stderr, "contained : argument inattendu « %s ».\n", argv[i]);
+            printHelp(stderr);
+            return 2;
+        } else {
+            piece = argv[i];
+        }
+    }
+    if (!piece) {
+        printHelp(stderr);
+        return 2;
+    }
+
+    // Only the presentation mode shows a window of its own on the user's display.
+    std::unique_ptr<QCoreApplication> application;
+    if (present) {
+        if (!platform::prepareDisplay("contained"))
+            return 3;
+        application = std::make_unique<QApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    contained::ContainedRun run(platform::ProgramFolder(), QString::fromLocal8Bit(piece), present);
+    QObject::connect(&run, &contained::ContainedRun::Finished, application.get(), [](int status) {
+        QCoreApplication::exit(status);
+    });
+    platform::OnTerminationSignals([&run] { run.Stop(); });
+    QMetaObject::invokeMethod(&run, &contained::ContainedRun::Start, Qt::QueuedConnection);
+    return application->exec();
+}

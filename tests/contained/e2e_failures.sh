@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The runner refuses what it cannot do with a French message and a non-zero status, and leaves
+# nothing running: an unknown piece, a piece missing from its folder, no nested server to be
+# found, a nested server that cannot start (no display to open its window on), a stray argument.
+# One row a case: what to run | the status | words the message holds.
+# e2e_failures.sh <contained>
+source "$(dirname "$0")/../support/e2e.sh"
+runner=$1
+
+mkdir -p "$e2e_work/alone" "$e2e_work/nothing"
+cp "$runner" "$e2e_work/alone/contained"
+
+rows=(
+    "$runner nosuchpiece|2|pièce inconnue « nosuchpiece »"
+    "$e2e_work/alone/contained stillpicture|2|la pièce « stillpicture » est introuvable dans $e2e_work/alone"
+    "env PATH=$e2e_work/nothing $runner stillpicture|3|Xephyr est introuvable ; installez le paquet xserver-xephyr"
+    "env DISPLAY=:4999 $runner stillpicture|3|le serveur X imbriqué n'a pas pu démarrer sur l'affichage « :4999 »"
+    "env -u DISPLAY $runner stillpicture|3|DISPLAY n'est pas défini"
+    "$runner --fullscreen stillpicture|2|argument inattendu « --fullscreen »"
+)
+servers_before=$(pgrep -c -x Xephyr)
+for row in "${rows[@]}"; do
+    IFS='|' read -r command status words <<<"$row"
+    read -ra words_of_command <<<"$command"
+    "${words_of_command[@]}" >"$e2e_work/out.txt" 2>"$e2e_work/err.txt"
+    seen=$?
+    [ "$seen" -eq "$status" ] || fail "\"$command\" ended with $seen, expected $status: $(cat "$e2e_work/err.txt")"
+    grep "^contained : " "$e2e_work/err.txt" | grep -qF "$words" || fail "\"$command\" said \"$(cat "$e2e_work/err.txt")\", expected \"$words\""
+    [ "$(pgrep -c -x Xephyr)" = "$servers_before" ] || fail "\"$command\" left a nested server running"
+done
+
+"$runner" --help >"$e2e_work/help.txt" || fail "--help ended with $?"
+grep -q "usage : contained \[--present\] <pièce>" "$e2e_work/help.txt" || fail "--help printed: $(cat "$e2e_work/help.txt")"
+grep -q "hyperpages, letterfield, Kallo0, Kallo1, roundgrid, cursororbit, pictureswap, stillpicture" "$e2e_work/help.txt" \
+    || fail "--help does not list the pieces"
+echo "contained failures: ok"

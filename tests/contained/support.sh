@@ -1,0 +1,104 @@
+# Shell functions for end-to-end tests of the contained runner: it runs a piece inside a nested X
+# server shown as a window on the test desktop. Source it after support/e2e.sh.
+
+# The process ids of every descendant of a process, one a line.
+descendants_of() { # descendants_of <pid>
+    ps -e -o pid=,ppid= | awk -v root="$1" '
+        { parent[$1] = $2 }
+        END {
+            found[root] = 1
+            do {
+                more = 0
+                for (p in parent) if (!(p in found) && (parent[p] in found)) { found[p] = 1; more = 1 }
+            } while (more)
+            for (p in found) if (p != root) print p
+        }'
+}
+
+# The piece the runner started (its direct child named after it).
+piece_of() { # piece_of <runner pid> <piece>
+    pgrep -P "$1" -x "$2" | head -n 1
+}
+
+# The nested display the piece was given, read from its environment.
+nested_display_of() { # nested_display_of <piece pid>
+    tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | sed -n 's/^DISPLAY=//p'
+}
+
+# Starts the runner on a piece and waits until the piece runs inside a nested display with a
+# window of its own there; sets runner_pid, nested_pid (the piece) and nested (its display).
+start_contained() { # start_contained <contained> <piece> [runner options...]
+    local runner=$1 piece=$2
+    shift 2
+    "$runner" "$@" "$piece" 2>"$e2e_work/piece.err" &
+    piece_pid=$!
+    runner_pid=$piece_pid
+    wait_until 30 eval 'nested_pid=$(piece_of "$runner_pid" "$piece"); [ -n "$nested_pid" ]' \
+        || fail "the runner did not start $piece"
+    wait_until 10 eval 'nested=$(nested_display_of "$nested_pid"); [ -n "$nested" ]' \
+        || fail "$piece has no DISPLAY"
+    [ "$nested" != "$DISPLAY" ] || fail "$piece runs on the test desktop itself"
+    wait_until 30 eval 'DISPLAY=$nested xdotool search --onlyvisible --pid "$nested_pid" >/dev/null 2>&1' \
+        || fail "no window of $piece appeared in the nested display $nested"
+}
+
+# The nested server's window on the test desktop, found by its title (the piece's name).
+nested_window() { # nested_window <piece>
+    xdotool search --onlyvisible --name "^$1\$" | head -n 1
+}
+
+# Where a window's inside starts on the screen and its size, as "x y width height" (xwininfo reads
+# the absolute place, past the window manager's frame).
+window_area() { # window_area <window>
+    xwininfo -id "$1" | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /Width/ { w = $2 } /Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }'
+}
+
+# Width and height of an X display's screen, as "WxH".
+display_size() { # display_size <display>
+    DISPLAY=$1 xrandr 2>/dev/null | sed -n 's/.*current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'
+}
+
+# Fails unless every listed process has ended within the seconds given.
+expect_gone() { # expect_gone <seconds> <what> <pid...>
+    local seconds=$1 what=$2 pid
+    shift 2
+    for pid in "$@"; do
+        wait_until "$seconds" eval "! kill -0 $pid 2>/dev/null" \
+            || fail "$what: $(ps -o args= -p "$pid") ($pid) is still running"
+    done
+}
+
+# The difference between two pictures of the same size as "count left top right bottom" of the
+# pixels that differ; "0" when none does.
+changed_box() { # changed_box <picture> <picture>
+    compare -fuzz 2% "$1" "$2" -compose src -highlight-color white -lowlight-color black "$e2e_work/changed.png" 2>/dev/null
+    convert "$e2e_work/changed.png" txt:- | awk '
+        NR > 1 && $2 != "(0,0,0)" && $2 !~ /^\(0,0,0,/ {
+            split($1, at, /[,:]/); x = at[1]; y = at[2]
+            if (!n || x < l) l = x; if (!n || x > r) r = x; if (!n || y < t) t = y; if (!n || y > b) b = y
+            n++
+        }
+        END { if (n) print n, l, t, r, b; else print 0 }'
+}
+
+# Fails unless the cursor the nested server draws itself (-sw-cursor) moves in pictures of its
+# window on a display: successive pictures differ only near the circle the cursor runs on.
+expect_drawn_cursor_moving() { # expect_drawn_cursor_moving <display> <window> <cx> <cy> <radius>
+    local display=$1 window=$2 cx=$3 cy=$4 radius=$5 look box moved=0
+    DISPLAY=$display timeout 20 import -window "$window" "$e2e_work/look0.png" || fail "no picture of the nested window"
+    for look in 1 2 3 4 5; do
+        sleep 0.2
+        DISPLAY=$display timeout 20 import -window "$window" "$e2e_work/look$look.png" || fail "no picture of the nested window"
+        box=$(changed_box "$e2e_work/look$((look - 1)).png" "$e2e_work/look$look.png")
+        [ "$box" = 0 ] && continue
+        moved=$((moved + 1))
+        # A cursor is at most 32 pixels wide; its hot spot is on the circle.
+        awk -v box="$box" -v cx="$cx" -v cy="$cy" -v r="$radius" 'BEGIN {
+            split(box, b, " ")
+            exit !(b[2] >= cx - r - 40 && b[4] <= cx + r + 40 && b[3] >= cy - r - 40 && b[5] <= cy + r + 40)
+        }' || fail "pictures of the nested window changed away from the cursor's circle: $box"
+    done
+    [ "$moved" -ge 3 ] || fail "the drawn cursor moved in only $moved of 5 pictures"
+}
