@@ -120,8 +120,11 @@ void ContainedRun::Start()
 
 void ContainedRun::startServer()
 {
-    QStringList arguments {
-        QStringLiteral("-displayfd"), QStringLiteral("1"),
+    QStringList arguments { QStringLiteral("-displayfd"), QStringLiteral("1") };
+    // The window to draw into belongs to the screen that follows it.
+    if (m_presentation)
+        arguments << QStringLiteral("-parent") << QString::number(m_presentation->ScreenWindow());
+    arguments << QStringList {
         QStringLiteral("-screen"), QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
         QStringLiteral("-dpi"), QStringLiteral("96"),
         // Pieces that move the pointer move the nested one: only a cursor drawn by the nested
@@ -132,8 +135,6 @@ void ContainedRun::startServer()
         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
         QStringLiteral("-noreset"),
     };
-    if (m_presentation)
-        arguments << QStringLiteral("-parent") << QString::number(m_presentation->ScreenWindow());
     ownGroup(m_server);
     connect(&m_server, &QProcess::readyReadStandardOutput, this, &ContainedRun::readServerOutput);
     connect(&m_server, &QProcess::readyReadStandardError, this, [this] {

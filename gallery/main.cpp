@@ -1,0 +1,27 @@
+#include "gallery/GalleryWindow.h"
+#include "platform/Display.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool help = std::strcmp(argv[i], "--help") == 0;
+        std::fprintf(help ? stdout : stderr,
+            "%susage : gallery\n"
+            "Montre les huit pièces ; les flèches en choisissent une, Entrée ou un clic la lance dans\n"
+            "un écran imbriqué de 1024x768 (avec « Mode présentation », au centre d'un écran noir),\n"
+            "Échap ferme la galerie.\n",
+            help ? "" : "gallery : argument inattendu.\n");
+        return help ? 0 : 2;
+    }
+    if (!platform::prepareDisplay("gallery"))
+        return 1;
+    QApplication application(argc, argv);
+    gallery::GalleryWindow window;
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A contained piece on a Wayland desktop: weston (shown through its X11 back end on the test
+# desktop) with Xwayland. There the runner's nested server is an Xwayland window, and cursororbit
+# inside it still moves its pointer round the circle; the cursor the nested server draws itself
+# moves in pictures of that window.
+# e2e_wayland.sh <contained>
+source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/support.sh"
+runner=$1
+
+weston --backend=x11-backend.so --xwayland --socket=pieces-wayland --width=1600 --height=1000 \
+    --idle-time=0 --log="$e2e_work/weston.log" &
+weston_pid=$!
+trap 'kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; e2e_cleanup' EXIT
+wait_until 30 grep -q "xserver listening on display" "$e2e_work/weston.log" \
+    || fail "weston did not offer Xwayland: $(tail -n 5 "$e2e_work/weston.log")"
+xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$e2e_work/weston.log" | head -n 1)
+
+export DISPLAY=$xwayland WAYLAND_DISPLAY=pieces-wayland
+start_contained "$runner" cursororbit
+window=$(nested_window cursororbit)
+[ -n "$window" ] || fail "no window titled cursororbit on Xwayland"
+started=$(descendants_of "$runner_pid")
+
+DISPLAY=$nested expect_cursor_on_circle 512 384 128 20 0.05 10
+expect_drawn_cursor_moving "$xwayland" "$window" 512 384 128
+
+kill -TERM "$runner_pid"
+wait "$runner_pid" 2>/dev/null
+piece_pid=
+# shellcheck disable=SC2086
+expect_gone 20 "after the runner ended" $started
+echo "contained on Wayland: ok"
