@@ -21,9 +21,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Gives the keyboard to the nested screen, wherever the pointer is.
+    void focusScreen();
+
     QWidget* m_screen { nullptr };
 };
 

@@ -4,8 +4,8 @@
 # reach it, and the test desktop's own pointer and screen size stay as they were. When the piece
 # ends (Escape typed in the nested window, or the window closed), the runner ends too, with the
 # piece's status, and takes the piece, its window manager and the nested server along; closing
-# the nested window ends the piece.
-# One row a piece: piece | what to check while it runs | how it ends.
+# the nested window ends the piece. In presentation mode the nested screen is centred on black.
+# One row a run: piece | runner options | what to check while it runs | how it ends.
 # e2e.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/support.sh"
@@ -35,35 +35,66 @@ check_letterfield() {
     wait_until 20 eval '[ "$(display_size "$nested")" = 800x600 ]' || fail "the nested display is $(display_size "$nested"), not 800x600"
 }
 
+# Presentation: the nested screen sits at the centre of a black full-screen window, and shows the
+# cursor the nested server draws.
+check_present() {
+    local x y w h
+    read -r x y w h < <(window_area "$window")
+    [ "$x $y ${w}x$h" = "448 156 1024x768" ] || fail "the nested screen is ${w}x$h at $x, $y, not centred"
+    check_black_border
+    DISPLAY=$nested expect_cursor_on_circle 512 384 128 20 0.05 10
+    expect_drawn_cursor_moving "$DISPLAY" "$window" 512 384 128
+}
+
+check_black_border() {
+    wait_for_pixels 20 10 10 0,0,0 1900 1060 0,0,0 || fail "the presentation window is not black about the nested screen"
+}
+
 # Typed into the nested window, as a person would.
 end_with_escape() {
-    xdotool windowactivate --sync "$window" key Escape
+    xdotool windowactivate --sync "$toplevel"
+    # In presentation mode the black window hands the keyboard on to the nested screen.
+    wait_until 10 eval '[ "$(xdotool getwindowfocus -f)" = "$window" ]' || fail "the nested screen does not have the keyboard"
+    xdotool key Escape
     expect_exit 0 20
 }
 
 # Closed from the test desktop's window manager: the nested server ends at once and the runner
 # ends the piece, which lost its display.
 end_by_closing() {
-    xdotool windowactivate --sync "$window" key alt+F4
+    xdotool windowactivate --sync "$toplevel" key alt+F4
     wait_until 20 eval '! piece_running' || fail "closing the nested window did not end the runner"
     wait "$piece_pid"
     piece_pid=
 }
 
+# Asked to end from outside, the runner ends the piece first.
+end_with_term() {
+    kill -TERM "$runner_pid"
+    wait_until 20 eval '! piece_running' || fail "SIGTERM did not end the runner"
+    wait "$piece_pid"
+    piece_pid=
+}
+
 rows=(
-    "hyperpages|check_hyperpages|end_with_escape"
-    "cursororbit|check_cursororbit|end_with_escape"
-    "letterfield|check_letterfield|end_by_closing"
+    "hyperpages||check_hyperpages|end_with_escape"
+    "cursororbit||check_cursororbit|end_with_escape"
+    "letterfield||check_letterfield|end_by_closing"
+    "cursororbit|--present|check_present|end_with_escape"
+    "stillpicture|--present|check_black_border|end_with_term"
 )
 for row in "${rows[@]}"; do
-    IFS='|' read -r piece check ending <<<"$row"
+    IFS='|' read -r piece options check ending <<<"$row"
     xdotool mousemove 100 100
-    start_contained "$runner" "$piece"
+    # shellcheck disable=SC2086
+    start_contained "$runner" "$piece" $options
     window=$(nested_window "$piece")
     [ -n "$window" ] || fail "no window titled $piece on the test desktop"
+    # In presentation mode the nested screen is inside the black window, which the desktop manages.
+    toplevel=$window
+    [ -z "$options" ] || toplevel=$(xdotool search --onlyvisible --name '^Présentation$' | head -n 1)
     started=$(descendants_of "$runner_pid")
-    socket=/tmp/.X11-unix/X${nested#:}
-    [ -S "$socket" ] || fail "the nested display $nested has no socket"
+    server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 
     "$check"
     [ "$(mouse_position)" = "100 100" ] || fail "$piece moved the test desktop's pointer to $(mouse_position)"
@@ -72,7 +103,7 @@ for row in "${rows[@]}"; do
     "$ending"
     # shellcheck disable=SC2086
     expect_gone 10 "after $piece ended" $started
-    [ ! -e "$socket" ] || fail "the nested display's socket $socket is left behind"
-    echo "$piece contained: ok"
+    expect_display_released "$nested" "$server_pid"
+    echo "$piece $options contained: ok"
 done
 echo "contained end to end: ok"

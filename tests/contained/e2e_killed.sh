@@ -26,13 +26,13 @@ for row in "${rows[@]}"; do
     fi
     started=$(descendants_of "$runner_pid")
     [ "$(echo "$started" | wc -l)" -ge 4 ] || fail "expected a guardian, a nested server, a window manager and $piece; found: $started"
-    socket=/tmp/.X11-unix/X${nested#:}
+    server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
     kill -"$signal" "$runner_pid"
     wait "$runner_pid" 2>/dev/null
     piece_pid=
     # shellcheck disable=SC2086
     expect_gone 20 "after SIG$signal of the runner" $started
-    [ ! -e "$socket" ] || fail "the nested display's socket $socket is left behind after SIG$signal"
+    expect_display_released "$nested" "$server_pid"
     if [ "$piece" = letterfield ]; then
         # The watcher ends with the nested server; the sizes the screen took from when it was
         # 800x600, in order:

@@ -70,17 +70,15 @@ expect_gone() { # expect_gone <seconds> <what> <pid...>
     done
 }
 
-# The difference between two pictures of the same size as "count left top right bottom" of the
-# pixels that differ; "0" when none does.
+# Where two pictures of the same size differ, as "count left top right bottom" of the pixels that
+# differ; "0" when none does.
 changed_box() { # changed_box <picture> <picture>
+    local count box
+    count=$(compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1)
+    [ "${count%%.*}" -gt 0 ] 2>/dev/null || { echo 0; return; }
     compare -fuzz 2% "$1" "$2" -compose src -highlight-color white -lowlight-color black "$e2e_work/changed.png" 2>/dev/null
-    convert "$e2e_work/changed.png" txt:- | awk '
-        NR > 1 && $2 != "(0,0,0)" && $2 !~ /^\(0,0,0,/ {
-            split($1, at, /[,:]/); x = at[1]; y = at[2]
-            if (!n || x < l) l = x; if (!n || x > r) r = x; if (!n || y < t) t = y; if (!n || y > b) b = y
-            n++
-        }
-        END { if (n) print n, l, t, r, b; else print 0 }'
+    box=$(convert "$e2e_work/changed.png" -format %@ info:)
+    echo "$count $box" | awk '{ split($2, b, /[x+]/); print $1, b[3], b[4], b[3] + b[1] - 1, b[4] + b[2] - 1 }'
 }
 
 # Fails unless the cursor the nested server draws itself (-sw-cursor) moves in pictures of its
@@ -101,4 +99,12 @@ expect_drawn_cursor_moving() { # expect_drawn_cursor_moving <display> <window> <
         }' || fail "pictures of the nested window changed away from the cursor's circle: $box"
     done
     [ "$moved" -ge 3 ] || fail "the drawn cursor moved in only $moved of 5 pictures"
+}
+
+# Fails if the nested server left its display taken: its lock file (which holds the server's
+# process id) still names it. Another server may have taken the number since.
+expect_display_released() { # expect_display_released <display> <server pid>
+    local lock=/tmp/.X${1#:}-lock
+    [ -e "$lock" ] && [ "$(tr -d ' ' <"$lock")" = "$2" ] && fail "the nested server's lock $lock is left behind"
+    return 0
 }
