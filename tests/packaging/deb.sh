@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The Debian package of this build: its control data (name, section, maintainer, both parts of
+# the description, the programs the runner starts and the libraries computed from the binaries
+# among its dependencies) and its files (all under /usr, owned by root, exactly what
+# cmake --install puts in a staging folder).
+# deb.sh <build folder> <stage>
+set -u
+build=$1 stage=$2
+source "$(dirname "$0")/expected.sh"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+out=$stage/deb
+rm -rf "$out"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$stage/cpack.log" 2>&1 \
+    || { cat "$stage/cpack.log" >&2; echo "FAIL: cpack -G DEB failed" >&2; exit 1; }
+debs=("$out"/*.deb)
+[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: cpack made: ${debs[*]}" >&2; exit 1; }
+deb=${debs[0]}
+[ "$(basename "$deb")" = "${package}_1.0.0_$(dpkg --print-architecture).deb" ] || fail "the package file is $(basename "$deb")"
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = "$package" ] || fail "Package: $(field Package)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[[ "$(field Maintainer)" == *@example.org\> ]] || fail "Maintainer: $(field Maintainer)"
+description=$(field Description)
+[ "$(echo "$description" | wc -l)" -ge 3 ] || fail "no long description: $description"
+[ -n "$(echo "$description" | head -n 1)" ] || fail "no short description"
+long=$(awk 'length($0) > 80' <<<"$description")
+[ -z "$long" ] || fail "description lines longer than 80 characters: $long"
+
+depends=$(field Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
+for wanted in xserver-xephyr openbox fonts-liberation libc6 libqt6widgets6 libsdl2-2.0-0 libsndfile1 libx11-6; do
+    grep -qx "$wanted" <<<"$depends" || fail "Depends lacks $wanted: $(field Depends)"
+done
+
+listing=$(dpkg-deb --contents "$deb")
+# The path of each line of the listing, without a link's target (paths may hold spaces).
+paths() { sed -E 's/^([^ ]+ +){5}//; s/ -> .*//'; }
+outside=$(paths <<<"$listing" | grep -vE '^\./(usr(/.*)?)?$')
+[ -z "$outside" ] || fail "the package holds files outside /usr: $outside"
+owners=$(awk '$2 != "root/root"' <<<"$listing")
+[ -z "$owners" ] || fail "files not owned by root: $owners"
+packaged=$(grep -v '^d' <<<"$listing" | paths | sed 's|^\.||' | sort)
+installed=$(cd "$stage/root" && find . ! -type d | sed 's|^\.||' | sort)
+[ "$packaged" = "$installed" ] || fail "the package and the install differ: $(diff <(echo "$installed") <(echo "$packaged") | grep '^[<>]' | head -20)"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "Debian package: ok"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The installed desktop entries: one for the gallery in the menu, one per piece kept out of it and
+# offered as the gallery's actions; each passes desktop-file-validate without a word, starts an
+# installed command by its absolute path and names an icon installed at every size.
+# desktop_entries.sh <stage>
+set -u
+root=$1/root
+source "$(dirname "$0")/expected.sh"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+applications=$root/usr/share/applications
+
+# The value of a key in an entry's main group, or in the group given.
+value() { # value <entry> <key> [group]
+    awk -v key="$2" -v group="${3:-Desktop Entry}" '
+        /^\[/ { inside = ($0 == "[" group "]") ; next }
+        inside && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }' "$1"
+}
+
+have=$(cd "$applications" && ls | sort)
+want=$(printf '%s.desktop\n' "${commands[@]}" | sort)
+[ "$have" = "$want" ] || fail "the entries are: $(echo "$have" | tr '\n' ' ')"
+
+for command in "${commands[@]}"; do
+    entry=$applications/$command.desktop
+    [ -f "$entry" ] || continue
+    said=$(desktop-file-validate "$entry" 2>&1)
+    [ $? -eq 0 ] && [ -z "$said" ] || fail "desktop-file-validate on $command.desktop: $said"
+    for key in Exec TryExec; do
+        [ "$(value "$entry" "$key")" = "/usr/bin/$command" ] || fail "$command.desktop: $key=$(value "$entry" "$key")"
+    done
+    [ -n "$(value "$entry" Name)" ] && [ -n "$(value "$entry" Comment)" ] || fail "$command.desktop has no name or comment"
+    icon=$(value "$entry" Icon)
+    [ "$icon" = "$command" ] || fail "$command.desktop: Icon=$icon"
+    for size in "${icon_sizes[@]}"; do
+        png=$root/usr/share/icons/hicolor/${size}x$size/apps/$icon.png
+        file "$png" | grep -q "PNG image data, $size x $size," || fail "no ${size}x$size icon $icon: $(file "$png")"
+    done
+done
+
+gallery=$applications/$package.desktop
+[ -z "$(value "$gallery" NoDisplay)" ] || fail "the gallery's entry is kept out of the menu"
+actions=$(value "$gallery" Actions)
+for row in "${pieces[@]}"; do
+    suffix=${row#*|}
+    [ "$(value "$applications/$package-$suffix.desktop" NoDisplay)" = true ] || fail "$package-$suffix.desktop shows in the menu"
+    [[ ";$actions" == *";$suffix;"* ]] || fail "the gallery offers no action $suffix: Actions=$actions"
+    [ "$(value "$gallery" Exec "Desktop Action $suffix")" = "/usr/bin/$package-$suffix" ] \
+        || fail "the gallery's action $suffix starts $(value "$gallery" Exec "Desktop Action $suffix")"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "desktop entries: ok"
