@@ -18,7 +18,16 @@ rows=(
     "env -u DISPLAY $runner stillpicture|3|DISPLAY n'est pas défini"
     "$runner --fullscreen stillpicture|2|argument inattendu « --fullscreen »"
 )
-servers_before=$(pgrep -c -x Xephyr)
+# Other tests may run nested servers beside this one: only those started under this script's mark
+# (the runner passes its environment on) count.
+export CONTAINED_FAILURES_MARK=$$
+our_servers() {
+    local pid count=0
+    for pid in $(pgrep -x Xephyr); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "CONTAINED_FAILURES_MARK=$$" && count=$((count + 1))
+    done
+    echo "$count"
+}
 for row in "${rows[@]}"; do
     IFS='|' read -r command status words <<<"$row"
     read -ra words_of_command <<<"$command"
@@ -26,7 +35,7 @@ for row in "${rows[@]}"; do
     seen=$?
     [ "$seen" -eq "$status" ] || fail "\"$command\" ended with $seen, expected $status: $(cat "$e2e_work/err.txt")"
     grep "^contained : " "$e2e_work/err.txt" | grep -qF "$words" || fail "\"$command\" said \"$(cat "$e2e_work/err.txt")\", expected \"$words\""
-    [ "$(pgrep -c -x Xephyr)" = "$servers_before" ] || fail "\"$command\" left a nested server running"
+    [ "$(our_servers)" -eq 0 ] || fail "\"$command\" left a nested server running"
 done
 
 "$runner" --help >"$e2e_work/help.txt" || fail "--help ended with $?"
