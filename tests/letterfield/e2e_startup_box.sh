@@ -36,13 +36,20 @@ expect_term_restores TERM 1024x768 "$mm" $(children_of "$piece_pid")
 
 if [ -n "$phrase" ]; then
     open_box
-    # Frames that ran behind the box would have swept the phrase away by now.
+    convert "$phrase" -crop 800x594+0+0 +repage "$e2e_work/phrase.png"
+    # The first white pixel of the phrase, and the one nearest the middle, where the box was.
+    read -r mark_x mark_y middle_x middle_y < <(convert "$e2e_work/phrase.png" txt:- \
+        | awk -F'[,:]' '/#FFFFFF/ {
+            if (!first) { first = 1; fx = $1; fy = $2 + 6 }
+            d = ($1 - 400) ^ 2 + ($2 + 6 - 300) ^ 2
+            if (!found || d < best) { found = 1; best = d; mx = $1; my = $2 + 6 }
+        } END { print fx, fy, mx, my }')
+    # Frames that ran behind the box would have drawn past the phrase by now. The phrase shows
+    # for a second only: from OK on, the fast probe alone watches for it.
     sleep 2
     xdotool windowactivate --sync "$(window_titled "$title")" key Return
-    convert "$phrase" -crop 800x594+0+0 +repage "$e2e_work/phrase.png"
-    read -r mark_x mark_y < <(convert "$e2e_work/phrase.png" txt:- \
-        | awk -F'[,:]' '/#FFFFFF/ { print $1, $2 + 6; exit }')
-    wait_for_pixels 10 "$mark_x" "$mark_y" 255,255,255 || fail "no white pixel of the phrase at ($mark_x, $mark_y)"
+    wait_for_pixels 10 "$mark_x" "$mark_y" 255,255,255 "$middle_x" "$middle_y" 255,255,255 \
+        || fail "no white pixels of the phrase at ($mark_x, $mark_y) and ($middle_x, $middle_y)"
     kill -STOP "$piece_pid"
     screenshot "$e2e_work/first.png"
     kill -CONT "$piece_pid"
