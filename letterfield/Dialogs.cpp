@@ -2,10 +2,12 @@
 
 #include "platform/DisplayModes.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace letterfield {
 
@@ -13,15 +15,32 @@ namespace {
 std::function<void(const QString&, const QString&)> intercept;
 
 // The screen as it is now. Right after a mode switch the toolkit may still know the old size.
-QRect screenArea(const QWidget& widget)
+QRect screenArea()
 {
     if (const auto mode = platform::CurrentDisplayMode())
         return QRect(0, 0, mode->Width, mode->Height);
-    return widget.screen()->geometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
 }
 
-// A box centred on the screen as it is shown, when it takes its size, and again whenever that
-// size changes: the box fits itself anew once the toolkit learns of a mode switch.
+// Waits, a little at most, until the toolkit knows the screen's present size: a box sizes itself
+// from it, and a mode switch just made reaches the toolkit only through its event loop.
+void awaitScreenSize(const QRect& present)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->geometry() == present)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    QObject::connect(screen, &QScreen::geometryChanged, &loop, [&loop, &present](const QRect& geometry) {
+        if (geometry == present)
+            loop.quit();
+    });
+    loop.exec();
+}
+
+// A box centred on the screen once it has its final size, which it takes only as it is shown,
+// just before it reaches the screen.
 class CentredBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -30,21 +49,8 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        centre();
-    }
-
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QMessageBox::resizeEvent(event);
-        if (isVisible())
-            centre();
-    }
-
-private:
-    void centre()
-    {
         QRect placed(QPoint(), size());
-        placed.moveCenter(screenArea(*this).center());
+        placed.moveCenter(screenArea().center());
         setGeometry(placed);
     }
 };
@@ -55,6 +61,7 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
         intercept(title, text);
         return;
     }
+    awaitScreenSize(screenArea());
     CentredBox box(icon, title, text, QMessageBox::NoButton);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     // A title and a close button, no minimise or maximise; above the piece's stay-on-top windows,

@@ -17,20 +17,27 @@ second=$!
 cleanup_both() { kill "$first" "$second" 2>/dev/null; e2e_cleanup; }
 trap cleanup_both EXIT
 
-within_tenths 300 window_titled letterfield || fail "no box says that letterfield already runs"
-box=$(window_titled letterfield)
-refused=$(xdotool getwindowpid "$box")
-case "$refused" in
-"$first") piece_pid=$second ;;
-"$second") piece_pid=$first ;;
-*) fail "the box belongs to neither start (pid $refused)" ;;
-esac
+# The box, once it names its process (the window may show before it says whose it is).
+box_of_a_start() {
+    box=$(window_titled letterfield) || return 1
+    refused=$(xdotool getwindowpid "$box" 2>/dev/null)
+    [ "$refused" = "$first" ] || [ "$refused" = "$second" ]
+}
+box= refused=
+wait_until 30 box_of_a_start || fail "no box of either start says that letterfield already runs (window $box, pid $refused)"
+if [ "$refused" = "$first" ]; then piece_pid=$second; else piece_pid=$first; fi
 within_tenths 100 screen_is 800x600 || fail "the running one did not switch to 800x600 ($(screen_size))"
 xprop -id "$box" _NET_WM_NAME | grep -q '= "letterfield"$' || fail "the box is titled $(xprop -id "$box" _NET_WM_NAME)"
 [ "$(xdotool search --onlyvisible --pid "$refused" | wc -l)" -eq 1 ] \
     || fail "the refused start shows more than its box"
-xdotool windowactivate --sync "$box" key Return
-wait_until 10 eval '! kill -0 $refused 2>/dev/null' || fail "the refused start did not end after OK"
+# The running one may take the focus back as it starts: OK is pressed again until the box goes.
+dismissed() {
+    kill -0 "$refused" 2>/dev/null || return 0
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null
+    sleep 0.5
+    ! kill -0 "$refused" 2>/dev/null
+}
+wait_until 20 dismissed || fail "the refused start did not end after OK"
 wait "$refused"
 status=$?
 [ "$status" -eq 0 ] || fail "the refused start ended with status $status"
