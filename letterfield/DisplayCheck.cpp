@@ -5,6 +5,7 @@
 #include "letterfield/DisplaySettings.h"
 #include "platform/DisplayModes.h"
 #include "platform/Screen.h"
+#include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@ int SavedPlanes = 0;
 int SavedBitsPerPixel = 0;
 int SavedRefresh = 0;
 bool IsWindowsNT = false;
+bool QuitRequested = false;
 
 const QString ModeRequiredWarning = QStringLiteral(
     "Vous devez reconfigurer l'affichage : mode 800x600 requis. Les changements se font dans le "
@@ -27,6 +29,15 @@ const QString ModeRequiredWarning = QStringLiteral(
 namespace {
 // Puts the desktop back if the program ends without doing so itself.
 platform::DisplayGuardian Guardian;
+// The desktop as found, when it was switched: put back whole, its physical size with it.
+std::optional<platform::DisplayConfiguration> SavedConfiguration;
+// Held by this process and by its guardian, so that a new start waits until the desktop is back.
+platform::SingleInstance RunningClaim;
+}
+
+bool ClaimDisplay()
+{
+    return RunningClaim.Claim("LETTERFIELD_RUNNING");
 }
 
 DisplayMeasurements MeasureDisplay()
@@ -71,7 +82,10 @@ QString DisplayWarning(int result)
 
 void RestoreDisplay()
 {
-    const bool back = SetResolution(static_cast<quint16>(SavedWidth), static_cast<quint16>(SavedHeight));
+    // A switch by size would work the physical size out again from the 800x600 one, rounded.
+    const bool back = SavedConfiguration
+        ? platform::RestoreDisplayConfiguration(*SavedConfiguration)
+        : SetResolution(static_cast<quint16>(SavedWidth), static_cast<quint16>(SavedHeight));
     if (IsWindowsNT)
         SetRefreshRate(SavedRefresh);
     // When the size could not be set back, the guardian tries its exact copy at the program's end.
@@ -82,8 +96,9 @@ void RestoreDisplay()
 void RestoreAndQuit()
 {
     RestoreDisplay();
-    // Queued, so that it also ends a message loop that has not started yet.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    QuitRequested = true;
+    // Every loop, not only the main one: a signal may come while a start-up box waits for OK.
+    QCoreApplication::exit(0);
 }
 
 DisplayCheck::DisplayCheck()
@@ -140,10 +155,12 @@ void DisplayCheck::FormCreate()
         TimerTag = 1;
     } else {
         // The guardian holds the desktop as it is now before anything is switched.
-        if (const auto saved = platform::SaveDisplayConfiguration())
-            Guardian.Start(*saved);
+        SavedConfiguration = platform::SaveDisplayConfiguration();
+        if (SavedConfiguration)
+            Guardian.Start(*SavedConfiguration, RunningClaim.Descriptor());
         if (!SetResolution(800, 600)) {
             Guardian.StandDown();
+            SavedConfiguration.reset();
             ShowWarning(ModeRequiredWarning);
             TimerTag = 1;
         }

@@ -51,11 +51,17 @@ DisplayMeasurements MeasureDisplay();
 QString DisplayWarning(int result);
 extern const QString ModeRequiredWarning;
 
+// Claims the display for this run: false, with nothing changed, when a letterfield already runs
+// on it.
+bool ClaimDisplay();
+
 // Puts the desktop back to the saved size and refresh rate, and stands the guardian down once the
 // size is back.
 void RestoreDisplay();
-// RestoreDisplay, then ends the application's message loop.
+// RestoreDisplay, then ends every running message loop, a start-up box's included; QuitRequested
+// tells the start-up to go no further.
 void RestoreAndQuit();
+extern bool QuitRequested;
 
 class DisplayCheck : public QWidget {
     Q_OBJECT

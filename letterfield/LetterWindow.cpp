@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QKeyEvent>
 
+#include <cstdlib>
+
 namespace letterfield {
 
 using platform::Random;
@@ -81,6 +83,61 @@ bool SweepLineLimits(int& lineY, bool& lineGoingUp, int height, bool closingRequ
     return closing;
 }
 
+namespace {
+qint64 littleEndian(const QByteArray& bytes, int at, int size)
+{
+    qint64 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// Whether a Windows bitmap file holds all the pixel data its header announces: the toolkit's
+// reader takes a file cut short and fills the missing rows with black. Headers that make no sense
+// here are left to the reader.
+bool PixelDataComplete(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray header = file.read(38);
+    if (header.size() < 26 || !header.startsWith("BM"))
+        return true;
+    const qint64 available = file.size() - littleEndian(header, 10, 4);
+    const qint64 infoSize = littleEndian(header, 14, 4);
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 bitCount = 0;
+    qint64 compression = 0;
+    qint64 imageSize = 0;
+    if (infoSize == 12) {
+        width = littleEndian(header, 18, 2);
+        height = littleEndian(header, 20, 2);
+        bitCount = littleEndian(header, 24, 2);
+    } else if (infoSize >= 40 && header.size() >= 38) {
+        width = qint32(littleEndian(header, 18, 4));
+        height = qint32(littleEndian(header, 22, 4));
+        bitCount = littleEndian(header, 28, 2);
+        compression = littleEndian(header, 30, 4);
+        imageSize = littleEndian(header, 34, 4);
+    } else {
+        return true;
+    }
+    if (available < 0)
+        return false;
+    constexpr qint64 Uncompressed = 0;
+    constexpr qint64 Rle8 = 1;
+    constexpr qint64 Rle4 = 2;
+    constexpr qint64 BitFields = 3;
+    if (compression == Rle8 || compression == Rle4)
+        return imageSize <= available;
+    if (compression != Uncompressed && compression != BitFields)
+        return true;
+    const qint64 rowBytes = (std::abs(width) * bitCount + 31) / 32 * 4;
+    return rowBytes == 0 || std::abs(height) <= available / rowBytes;
+}
+}
+
 QImage LoadLetterStrip(const QString& path, QString* error)
 {
     QString reason;
@@ -93,7 +150,7 @@ QImage LoadLetterStrip(const QString& path, QString* error)
     } else {
         QImageReader reader(path, "bmp");
         reader.setDecideFormatFromContent(false);
-        if (!reader.read(&strip) || strip.isNull())
+        if (!PixelDataComplete(path) || !reader.read(&strip) || strip.isNull())
             reason = QStringLiteral("ce n'est pas une image bitmap lisible");
     }
     if (!reason.isEmpty()) {
@@ -196,6 +253,13 @@ void LetterWindow::FormCreate()
     const int x = Random(width() - 2 * BandMargin) + BandMargin;
     UpperWalkX = x;
     LowerWalkX = x;
+}
+
+void LetterWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Frames start with the window: none may run behind a box shown before it.
+    DXTimer1->Start();
 }
 
 void LetterWindow::keyPressEvent(QKeyEvent* event)

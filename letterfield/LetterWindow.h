@@ -77,6 +77,7 @@ public:
     int ClosingCountdown = 1200;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,3 +1,4 @@
+#include "letterfield/Dialogs.h"
 #include "letterfield/LetterWindow.h"
 #include "letterfield/SplashWindow.h"
 #include "letterfield/DisplayCheck.h"
@@ -16,6 +17,11 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // The application's title, which titles the plain message boxes; window titles stay as set.
     QApplication::setApplicationName(QStringLiteral("letterfield"));
+    // A second run would take the first one's 800x600 for the desktop to give back.
+    if (!letterfield::ClaimDisplay()) {
+        letterfield::ShowMessage(QStringLiteral("letterfield est déjà en cours sur cet affichage."));
+        return 0;
+    }
     // Asked to end from outside, the piece gives the desktop back as Escape would.
     platform::OnTerminationSignals(letterfield::RestoreAndQuit);
 
@@ -32,6 +38,9 @@ int main(int argc, char* argv[])
         throw;
     }
     Splash.reset();
+    // Asked to end under a start-up box: the desktop is already back.
+    if (letterfield::QuitRequested)
+        return 0;
 
     // The animation window, when there is one, is the main window: closing it ends the program,
     // while the test window stays behind it as a backdrop.

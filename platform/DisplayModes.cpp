@@ -111,13 +111,18 @@ public:
         int presentWidth = 0;
         int presentHeight = 0;
         presentScreenSize(display, presentWidth, presentHeight);
+        // A screen grown first has a physical size scaled from the old one, rounded: it is set
+        // again to the one asked for.
+        bool grownOtherwise = false;
         if (screenWidth > presentWidth || screenHeight > presentHeight) {
             const int width = std::max(screenWidth, presentWidth);
             const int height = std::max(screenHeight, presentHeight);
-            XRRSetScreenSize(display, m_root, width, height,
-                scaledMm(DisplayWidthMM(display, screen), presentWidth, width),
-                scaledMm(DisplayHeightMM(display, screen), presentHeight, height));
+            const int widthMm = scaledMm(DisplayWidthMM(display, screen), presentWidth, width);
+            const int heightMm = scaledMm(DisplayHeightMM(display, screen), presentHeight, height);
+            XRRSetScreenSize(display, m_root, width, height, widthMm, heightMm);
             XSync(display, False);
+            grownOtherwise = width != screenWidth || height != screenHeight || widthMm != screenWidthMm
+                || heightMm != screenHeightMm;
         }
         bool done = !requestRefused
             && XRRSetCrtcConfig(display, m_resources, crtc, CurrentTime, x, y, mode, rotation, outputs,
@@ -125,7 +130,8 @@ public:
                 == RRSetConfigSuccess;
         XSync(display, False);
         presentScreenSize(display, presentWidth, presentHeight);
-        if (done && !requestRefused && (screenWidth != presentWidth || screenHeight != presentHeight)) {
+        if (done && !requestRefused
+            && (grownOtherwise || screenWidth != presentWidth || screenHeight != presentHeight)) {
             XRRSetScreenSize(display, m_root, screenWidth, screenHeight, screenWidthMm, screenHeightMm);
             XSync(display, False);
         }
@@ -376,27 +382,25 @@ bool restoreWith(Display* display, const DisplayConfiguration& saved)
 
 constexpr char StandDownWord = 'R';
 
-[[noreturn]] void guard(int pipe, const DisplayConfiguration& saved)
+[[noreturn]] void guard(int pipe, int held, const DisplayConfiguration& saved)
 {
-    // Signals meant for the program's process group must not end the guardian before the program.
+    // Out of the program's process group and session, so that a SIGKILL of the whole group
+    // leaves it to restore; signals meant for the program must not end it before the program.
+    setsid();
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGTERM, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    // Keep only the pipe and the standard streams: an inherited copy of the program's X
-    // connection would keep its windows on the screen after the program is gone.
-    if (pipe != 3) {
-        dup2(pipe, 3);
-        pipe = 3;
-    }
+    // Keep only the pipe, the held descriptor and the standard streams: an inherited copy of the
+    // program's X connection would keep its windows on the screen after the program is gone.
     const int nullInput = open("/dev/null", O_RDONLY);
     if (nullInput >= 0) {
         dup2(nullInput, 0);
         close(nullInput);
     }
-    for (int fd = 4; fd < 1024; ++fd)
-        close(fd);
-    fcntl(pipe, F_SETFD, 0);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != pipe && fd != held)
+            close(fd);
 
     bool standDown = false;
     for (;;) {
@@ -459,7 +463,7 @@ DisplayGuardian::~DisplayGuardian()
     }
 }
 
-bool DisplayGuardian::Start(const DisplayConfiguration& saved)
+bool DisplayGuardian::Start(const DisplayConfiguration& saved, int heldDescriptor)
 {
     if (m_pipe >= 0)
         return true;
@@ -474,7 +478,7 @@ bool DisplayGuardian::Start(const DisplayConfiguration& saved)
     }
     if (pid == 0) {
         close(ends[1]);
-        guard(ends[0], saved);
+        guard(ends[0], heldDescriptor, saved);
     }
     close(ends[0]);
     m_pipe = ends[1];

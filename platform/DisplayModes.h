@@ -60,8 +60,9 @@ bool RestoreDisplayConfiguration(const DisplayConfiguration& saved);
 // A forked child with its own X connection that puts a saved configuration back unless it is
 // told, over a pipe, that the program restored the desktop itself. When the program ends any other
 // way (a signal, a crash, a lost X connection, SIGKILL) the pipe closes without that word and the
-// guardian restores. It ignores the terminal's interrupt, hang-up and termination signals, which
-// reach the whole process group, so that it outlives the program it guards.
+// guardian restores. It runs in a session of its own and ignores the interrupt, hang-up and
+// termination signals, so that a signal or SIGKILL sent to the program's whole process group
+// leaves it to restore.
 class DisplayGuardian {
 public:
     DisplayGuardian() = default;
@@ -70,7 +71,9 @@ public:
     // Leaves the guardian armed: the process's end closes the pipe and the guardian restores.
     ~DisplayGuardian();
 
-    bool Start(const DisplayConfiguration& saved);
+    // heldDescriptor, when given, stays open in the guardian until it ends: a claim on the display
+    // that must last until the desktop is back.
+    bool Start(const DisplayConfiguration& saved, int heldDescriptor = -1);
     // The program has restored the desktop itself: the guardian ends without touching it.
     void StandDown();
 

@@ -1,6 +1,7 @@
 #include "letterfield/DrawingArea.h"
 #include "letterfield/DirectionInput.h"
 #include "letterfield/Dialogs.h"
+#include "letterfield/FrameTimer.h"
 #include "letterfield/LetterWindow.h"
 #include "letterfield/DisplayCheck.h"
 
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -421,6 +423,75 @@ TEST_F(FenetreFixture, F1TogglesTheTextPanel)
     EXPECT_FALSE(fenetre->ClosingRequested) << "F1 is not Escape";
 }
 
+TEST_F(FenetreFixture, NoFrameRunsBeforeTheWindowIsShown)
+{
+    auto fenetre = window(QStringLiteral(ALPHABET_BMP));
+    int frames = 0;
+    const auto draw = fenetre->DXTimer1->OnTimer;
+    fenetre->DXTimer1->OnTimer = [&](int LagCount) {
+        ++frames;
+        draw(LagCount);
+    };
+    // As long as a start-up box would keep its loop running.
+    QTest::qWait(300);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(fenetre->DXTimer1->Tag, 0) << "the phrase is not drawn yet";
+
+    fenetre->show();
+    fenetre->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 20000)) << "no frame once shown";
+    EXPECT_EQ(fenetre->DXTimer1->Tag, 1);
+}
+
+// ---- the frame schedule
+
+namespace {
+constexpr qint64 Millisecond = 1'000'000;
+}
+
+TEST(FrameSchedule, LateWakeUpsKeepTheMeanIntervalOfEachPhase)
+{
+    QRandomGenerator random(4242);
+    for (const int interval : { 28, 20, 1000 }) {
+        FrameSchedule schedule;
+        schedule.SetInterval(interval);
+        qint64 now = 5 * Millisecond + 123'456;
+        schedule.Start(now);
+        const qint64 firstDue = schedule.NextDue();
+        const int frames = 1000;
+        for (int frame = 0; frame < frames; ++frame) {
+            // The timer sleeps whole milliseconds and wakes up late by up to most of an interval.
+            now += qint64(schedule.MillisecondsUntilDue(now)) * Millisecond;
+            ASSERT_GE(now, schedule.NextDue()) << interval << " ms, frame " << frame;
+            now += random.bounded(qint64(interval) * Millisecond * 9 / 10);
+            ASSERT_EQ(schedule.Advance(now), 1) << interval << " ms, frame " << frame;
+        }
+        EXPECT_EQ(schedule.NextDue() - firstDue, qint64(frames) * interval * Millisecond)
+            << "the frames of " << interval << " ms are due on their own grid";
+        EXPECT_LT(now - (firstDue + qint64(frames - 1) * interval * Millisecond), qint64(interval) * Millisecond)
+            << "the last frame ran within an interval of its due time";
+    }
+}
+
+TEST(FrameSchedule, CountsWholeIntervalsAndWaitsWhenNotDue)
+{
+    FrameSchedule schedule;
+    schedule.SetInterval(28);
+    schedule.Start(0);
+    EXPECT_EQ(schedule.MillisecondsUntilDue(0), 28);
+    EXPECT_EQ(schedule.MillisecondsUntilDue(Millisecond / 3), 28) << "rounded up, never early";
+    EXPECT_EQ(schedule.Advance(27 * Millisecond), 0) << "an early wake-up runs no frame";
+    EXPECT_EQ(schedule.NextDue(), 28 * Millisecond);
+    EXPECT_EQ(schedule.Advance(98 * Millisecond), 3) << "three intervals passed";
+    EXPECT_EQ(schedule.NextDue(), 112 * Millisecond) << "the grid is kept past a lag";
+    EXPECT_EQ(schedule.MillisecondsUntilDue(200 * Millisecond), 0);
+
+    schedule.SetInterval(20);
+    EXPECT_EQ(schedule.NextDue(), 104 * Millisecond) << "a new interval counts from the last due frame";
+    schedule.SetInterval(0);
+    EXPECT_EQ(schedule.Interval(), 1);
+}
+
 // ---- a letter strip that cannot be read
 
 TEST_F(FenetreFixture, AMissingStripIsReportedAndTheWindowAnimatesWithEmptyCells)
@@ -448,6 +519,9 @@ TEST_F(FenetreFixture, EmptyTruncatedAndForeignFilesAreRefusedWithTheFileNamed)
     } cases[] = {
         { "empty", QByteArray() },
         { "header only", good.left(30) },
+        { "first 100 bytes", good.left(100) },
+        { "pixels cut by a row", good.left(good.size() - 1560) },
+        { "pixels cut by a byte", good.left(good.size() - 1) },
         { "text", QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ\n") },
         { "png", [] {
               QByteArray png;

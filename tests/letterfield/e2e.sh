@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # letterfield as a person sees it on a 1024x768 desktop: the desktop becomes 800x600, the phrase
 # shows alone at first, then white signs gather in the middle band; Escape ends the piece after
-# its closing phase, with the desktop back at 1024x768 and status 0.
+# its closing phase, with the desktop back at 1024x768 (and its physical size) and status 0.
 # e2e.sh <letterfield> <phrase picture>
 source "$(dirname "$0")/e2e_support.sh"
 piece=$1 phrase=$2
 
 screen_is 1024x768 || fail "the desktop is $(screen_size) before the start"
+mm=$(screen_mm)
 start_piece "$piece"
 within_tenths 100 screen_is 800x600 || fail "the desktop did not become 800x600 (it is $(screen_size))"
 xrandr | grep -q 'current 800 x 600' || fail "xrandr does not report 800x600"
@@ -45,4 +46,5 @@ sleep 1
 piece_running || fail "Escape ended the piece at once instead of starting the closing phase"
 expect_exit 0 55
 screen_is 1024x768 || fail "the desktop is $(screen_size) after the end"
+[ "$(screen_mm)" = "$mm" ] || fail "the screen measures $(screen_mm) mm after the end, $mm before"
 echo "letterfield end to end: ok"

@@ -12,13 +12,7 @@ screen_is "$size" || fail "the desktop changed to $(screen_size) under the warni
 box=$(xdotool search --onlyvisible --name '^Avertissement$' | head -n 1)
 xprop -id "$box" _NET_WM_NAME | grep -q '= "Avertissement"$' \
     || fail "the warning box is titled $(xprop -id "$box" _NET_WM_NAME)"
-read -r box_x box_y box_w box_h < <(xdotool getwindowgeometry --shell "$box" \
-    | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
-read -r width height < <(screen_size | tr x ' ')
-centre_x=$((box_x + box_w / 2)) centre_y=$((box_y + box_h / 2))
-[ $((centre_x - width / 2)) -le 40 ] && [ $((width / 2 - centre_x)) -le 40 ] \
-    && [ $((centre_y - height / 2)) -le 60 ] && [ $((height / 2 - centre_y)) -le 60 ] \
-    || fail "the warning box is not centred ($box_w x $box_h at $box_x,$box_y)"
+expect_box_centred "$box"
 xdotool windowactivate --sync "$box" key Return
 expect_exit 0 10
 screen_is "$size" || fail "the desktop is $(screen_size) after the end"

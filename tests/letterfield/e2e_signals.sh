@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # The desktop is always given back: SIGTERM, SIGINT and SIGHUP take the piece's normal way out
-# (status 0); after SIGKILL, a crash (SIGSEGV) or the loss of its X connection (xkill) its guardian
-# restores the desktop. Each time the screen is back at 1024x768 within 2 seconds and the guardian
-# is gone.
-# e2e_signals.sh <letterfield> <TERM|INT|HUP|KILL|SEGV|XKILL>...
+# (status 0); after SIGKILL, a crash (SIGSEGV), the loss of its X connection (xkill) or a SIGKILL of
+# its whole process group (GROUP) its guardian restores the desktop. Each time the screen is back
+# at 1024x768 within 2 seconds and the guardian is gone.
+# e2e_signals.sh <letterfield> <TERM|INT|HUP|KILL|SEGV|XKILL|GROUP>...
 source "$(dirname "$0")/e2e_support.sh"
 piece=$1
 shift
 
 for signal in "$@"; do
     screen_is 1024x768 || fail "the desktop is $(screen_size) before the SIG$signal run"
+    # Started as a shell starts a job: leading a process group of its own.
+    [ "$signal" = GROUP ] && set -m
     start_piece "$piece"
+    set +m
     within_tenths 100 screen_is 800x600 || fail "the desktop did not become 800x600"
     sleep 1
     guardians=$(children_of "$piece_pid")
     [ -n "$guardians" ] || fail "no guardian runs beside the piece"
     if [ "$signal" = XKILL ]; then
         xkill -id "$(xdotool search --onlyvisible --pid "$piece_pid" | head -n 1)" >/dev/null
+    elif [ "$signal" = GROUP ]; then
+        kill -KILL -- -"$piece_pid"
     else
         kill -"$signal" "$piece_pid"
     fi

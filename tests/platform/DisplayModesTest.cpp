@@ -71,6 +71,10 @@ TEST(DisplayModes, RestoreAConfigurationSaved)
     EXPECT_TRUE(platform::RestoreDisplayConfiguration(*saved));
     EXPECT_EQ(current().Width, 1024);
     EXPECT_EQ(current().Height, 768);
+    const auto back = platform::SaveDisplayConfiguration();
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->ScreenWidthMm, saved->ScreenWidthMm) << "the physical size comes back as saved";
+    EXPECT_EQ(back->ScreenHeightMm, saved->ScreenHeightMm);
 }
 
 // A program that switches and then ends in the given way, with its guardian armed.

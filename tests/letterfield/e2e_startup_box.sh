@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The boxes of the start, on a 1024x768 desktop: the error box of a missing "Alphabet.bmp" (over
+# the 800x600 desktop) and the warning of a desktop without an 800x600 mode. Each sits centred
+# without minimise or maximise; SIGTERM under it ends the piece with status 0, the desktop back as
+# it was and the guardian gone. After OK on the error box the animation starts from its first
+# frame: the phrase alone.
+# e2e_startup_box.sh <letterfield> <missing-strip|no-800x600> [phrase picture]
+source "$(dirname "$0")/e2e_support.sh"
+piece=$1 box=$2 phrase=${3:-}
+
+case "$box" in
+missing-strip)
+    # A copy of the piece in a folder without the letter strip.
+    mkdir "$e2e_work/bin"
+    cp "$piece" "$e2e_work/bin/letterfield"
+    piece=$e2e_work/bin/letterfield
+    title=letterfield under=800x600
+    ;;
+no-800x600) title=Avertissement under=1024x768 ;;
+*) fail "unknown box $box" ;;
+esac
+
+screen_is 1024x768 || fail "the desktop is $(screen_size) before the start"
+mm=$(screen_mm)
+
+# Waits for the box over the desktop it belongs on and checks where it sits.
+open_box() {
+    start_piece "$piece"
+    within_tenths 150 window_titled "$title" || fail "no box titled \"$title\" appeared"
+    within_tenths 100 screen_is "$under" || fail "the desktop under the box is $(screen_size), not $under"
+    expect_box_centred "$(window_titled "$title")"
+}
+
+open_box
+expect_term_restores TERM 1024x768 "$mm" $(children_of "$piece_pid")
+
+if [ -n "$phrase" ]; then
+    open_box
+    convert "$phrase" -crop 800x594+0+0 +repage "$e2e_work/phrase.png"
+    # The first white pixel of the phrase, and the one nearest the middle, where the box was.
+    read -r mark_x mark_y middle_x middle_y < <(convert "$e2e_work/phrase.png" txt:- \
+        | awk -F'[,:]' '/#FFFFFF/ {
+            if (!first) { first = 1; fx = $1; fy = $2 + 6 }
+            d = ($1 - 400) ^ 2 + ($2 + 6 - 300) ^ 2
+            if (!found || d < best) { found = 1; best = d; mx = $1; my = $2 + 6 }
+        } END { print fx, fy, mx, my }')
+    # Frames that ran behind the box would have drawn past the phrase by now. The phrase shows
+    # for a second only: from OK on, the fast probe alone watches for it.
+    sleep 2
+    xdotool windowactivate --sync "$(window_titled "$title")" key Return
+    wait_for_pixels 10 "$mark_x" "$mark_y" 255,255,255 "$middle_x" "$middle_y" 255,255,255 \
+        || fail "no white pixels of the phrase at ($mark_x, $mark_y) and ($middle_x, $middle_y)"
+    kill -STOP "$piece_pid"
+    screenshot "$e2e_work/first.png"
+    kill -CONT "$piece_pid"
+    convert "$e2e_work/first.png" -crop 800x594+0+6 +repage "$e2e_work/shown.png"
+    rmse=$(compare -metric RMSE "$e2e_work/shown.png" "$e2e_work/phrase.png" null: 2>&1 \
+        | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
+    awk -v d="$rmse" 'BEGIN { exit !(d <= 0.02) }' || fail "after OK the phrase is not alone (difference $rmse)"
+    expect_term_restores TERM 1024x768 "$mm" $(children_of "$piece_pid")
+fi
+echo "letterfield start-up box ($box): ok"
