@@ -109,8 +109,9 @@ colour | dpi)
     else expect_one_red_row "$e2e_work/shot.png" 191 above; fi
     grep -q "(non satisfait)" "$e2e_work/piece.err" || fail "nothing unmet is written on standard error"
     window=$(xdotool search --onlyvisible --pid "$piece_pid" | head -n 1)
+    # The close box, as the window manager presses it: no key that could reach another window.
     for attempt in 1 2 3; do
-        xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null
+        wmctrl -i -c "$window"
         wait_until 5 eval '! piece_running' && break
     done
     expect_exit 0
@@ -127,8 +128,9 @@ colour-plain)
     sleep 1
     screenshot "$e2e_work/shot.png"
     expect_one_red_row "$e2e_work/shot.png" 400 between
+    # The close box, as the window manager presses it: no key that could reach another window.
     for attempt in 1 2 3; do
-        xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null
+        wmctrl -i -c "$window"
         wait_until 5 eval '! piece_running' && break
     done
     expect_exit 0
