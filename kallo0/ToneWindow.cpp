@@ -1,11 +1,8 @@
 #include "kallo0/ToneWindow.h"
 
 #include "soundwindows/FormActivation.h"
-#include "platform/Arithmetic.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
-#include "platform/Screen.h"
-#include "sound/PaintBox.h"
 #include "sound/SoundStartup.h"
 
 #include <QCloseEvent>
@@ -97,11 +94,7 @@ ToneWindow::ToneWindow()
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Orvane - Kallo 0"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, sound::colourOf(sound::clSilver));
-    setPalette(palette);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    soundwindows::dressSoundWindow(this);
 
     LabelKallo = new ClickLabel(labelText(1), this);
     QFont labelFont(QStringLiteral("Verdana"), 8);
@@ -140,11 +133,7 @@ ToneWindow::ToneWindow()
 void ToneWindow::FormCreate()
 {
     platform::Randomize();
-    const platform::ScreenInfo screen = platform::Screen();
-    setFixedSize(256, 81);
-    move(platform::Div(screen.Width - 256, 2), platform::Div(screen.Height - 81, 2));
-    PanelJoystick->move(platform::Div(81 - PanelJoystick->height(), 2), platform::Div(81 - PanelJoystick->height(), 2));
-    ImageButtonClose->move(width() - ImageButtonClose->width(), 0);
+    soundwindows::placeSoundWindow(this, PanelJoystick, ImageButtonClose);
     LabelKallo->move(89, -5);
     LabelNumber = 1;
     Timer2->setInterval(1000 + platform::Random(10000));

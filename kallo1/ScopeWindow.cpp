@@ -2,7 +2,6 @@
 
 #include "soundwindows/FormActivation.h"
 #include "soundwindows/ArrowPad.h"
-#include "platform/Arithmetic.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
@@ -26,11 +25,7 @@ ScopeWindow::ScopeWindow()
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Orvane"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, sound::colourOf(sound::clSilver));
-    setPalette(palette);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    soundwindows::dressSoundWindow(this);
 
     PaintFrame = new sound::PaintBox(this);
     PaintFrame->Color = sound::clSilver; // taken from the window
@@ -62,11 +57,7 @@ ScopeWindow::ScopeWindow()
 void ScopeWindow::FormCreate()
 {
     platform::Randomize();
-    const platform::ScreenInfo screen = platform::Screen();
-    setFixedSize(256, 81);
-    move(platform::Div(screen.Width - 256, 2), platform::Div(screen.Height - 81, 2));
-    PanelJoystick->move(platform::Div(81 - PanelJoystick->height(), 2), platform::Div(81 - PanelJoystick->height(), 2));
-    ImageButtonClose->move(width() - ImageButtonClose->width(), 0);
+    soundwindows::placeSoundWindow(this, PanelJoystick, ImageButtonClose);
     const int paintLeft = PanelJoystick->x() + PanelJoystick->width();
     const int paintTop = ImageButtonClose->height();
     PaintFrame->setGeometry(paintLeft, paintTop, width() - paintLeft, height() - paintTop);

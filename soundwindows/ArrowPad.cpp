@@ -2,8 +2,12 @@
 
 #include "platform/Arithmetic.h"
 #include "platform/Image.h"
+#include "platform/Screen.h"
+#include "sound/PaintBox.h"
 
+#include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QWidget>
 
 namespace soundwindows {
@@ -53,6 +57,25 @@ ArrowPad makeArrowPad(QWidget* parent)
     pad.ImageButtonTop->move(22, 0);
     pad.ImageButtonBottom->move(22, 44);
     return pad;
+}
+
+void dressSoundWindow(QWidget* window)
+{
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, sound::colourOf(sound::clSilver));
+    window->setPalette(palette);
+    window->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+}
+
+void placeSoundWindow(QWidget* window, QWidget* panelJoystick, QWidget* imageButtonClose)
+{
+    const platform::ScreenInfo screen = platform::Screen();
+    window->setFixedSize(256, 81);
+    window->move(platform::Div(screen.Width - 256, 2), platform::Div(screen.Height - 81, 2));
+    const int padPlace = platform::Div(81 - panelJoystick->height(), 2);
+    panelJoystick->move(padPlace, padPlace);
+    imageButtonClose->move(window->width() - imageButtonClose->width(), 0);
 }
 
 }

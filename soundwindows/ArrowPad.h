@@ -33,4 +33,11 @@ struct ArrowPad {
 };
 ArrowPad makeArrowPad(QWidget* parent);
 
+// What both small sound windows look like: silver, with the dialog font.
+void dressSoundWindow(QWidget* window);
+
+// Both windows' start-up layout: 256 x 81 in the middle of the screen, the arrow pad centred in
+// the left square, the close button in the top right corner.
+void placeSoundWindow(QWidget* window, QWidget* panelJoystick, QWidget* imageButtonClose);
+
 }
