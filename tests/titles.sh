@@ -39,7 +39,7 @@ class_of() { # the class half of WM_CLASS
 # The window of the piece whose _NET_WM_NAME is exactly the title.
 window_titled() { # window_titled <title>
     local window
-    for window in $(xdotool search --pid "$piece_pid" 2>/dev/null); do
+    for window in $(find_windows --pid "$piece_pid" 2>/dev/null); do
         if [ "$(text_property "$window" _NET_WM_NAME)" = "$1" ]; then
             echo "$window"
             return 0
@@ -74,7 +74,7 @@ for row in "${rows[@]}"; do
         [ "$piece" = hyperpages ] && { sleep 1; xdotool mousemove 20 369 click 1; }
     fi
     wait_until 15 window_titled "$title" >/dev/null || {
-        seen=$(for w in $(xdotool search --pid "$piece_pid"); do printf ' "%s"' "$(text_property "$w" _NET_WM_NAME)"; done)
+        seen=$(for w in $(find_windows --pid "$piece_pid"); do printf ' "%s"' "$(text_property "$w" _NET_WM_NAME)"; done)
         fail "$piece: no window titled \"$title\" (the piece's windows are titled$seen)"
     }
     window=$(window_titled "$title")

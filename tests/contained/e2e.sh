@@ -92,7 +92,7 @@ for row in "${rows[@]}"; do
     [ -n "$window" ] || fail "no window titled $piece on the test desktop"
     # In presentation mode the nested screen is inside the black window, which the desktop manages.
     toplevel=$window
-    [ -z "$options" ] || toplevel=$(xdotool search --onlyvisible --name '^Présentation$' | head -n 1)
+    [ -z "$options" ] || toplevel=$(find_windows --onlyvisible --name '^Présentation$' | head -n 1)
     started=$(descendants_of "$runner_pid")
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 

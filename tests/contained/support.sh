@@ -38,13 +38,13 @@ start_contained() { # start_contained <contained> <piece> [runner options...]
     wait_until 10 eval 'nested=$(nested_display_of "$nested_pid"); [ -n "$nested" ]' \
         || fail "$piece has no DISPLAY"
     [ "$nested" != "$DISPLAY" ] || fail "$piece runs on the test desktop itself"
-    wait_until 30 eval 'DISPLAY=$nested xdotool search --onlyvisible --pid "$nested_pid" >/dev/null 2>&1' \
+    wait_until 30 eval 'DISPLAY=$nested find_windows --onlyvisible --pid "$nested_pid" >/dev/null 2>&1' \
         || fail "no window of $piece appeared in the nested display $nested"
 }
 
 # The nested server's window on the test desktop, found by its title (the piece's name).
 nested_window() { # nested_window <piece>
-    xdotool search --onlyvisible --name "^$1\$" | head -n 1
+    find_windows --onlyvisible --name "^$1\$" | head -n 1
 }
 
 # Where a window's inside starts on the screen and its size, as "x y width height" (xwininfo reads

@@ -10,7 +10,7 @@ read -r width height < <(screen_size)
 radius=$((width / 8)) centre_x=$((width / 2)) centre_y=$((height / 2))
 
 start_piece "$piece"
-xdotool search --class '^Zwirrel$' >/dev/null || fail "no window has the application title Zwirrel as its class"
+find_windows --class '^Zwirrel$' >/dev/null || fail "no window has the application title Zwirrel as its class"
 
 expect_cursor_on_circle "$centre_x" "$centre_y" "$radius" 20 0.05 10
 

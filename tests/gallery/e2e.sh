@@ -9,7 +9,7 @@ source "$(dirname "$0")/../contained/support.sh"
 gallery=$1
 
 start_piece "$gallery"
-gallery_window=$(xdotool search --onlyvisible --name '^Galerie des pièces$' | head -n 1)
+gallery_window=$(find_windows --onlyvisible --name '^Galerie des pièces$' | head -n 1)
 [ -n "$gallery_window" ] || fail "no window titled \"Galerie des pièces\""
 runners() { pgrep -P "$piece_pid" -x contained | wc -l; }
 
@@ -20,7 +20,7 @@ for round in 1 2; do
     runner_pid=$(pgrep -P "$piece_pid" -x contained)
     wait_until 30 eval 'nested_pid=$(piece_of "$runner_pid" pictureswap); [ -n "$nested_pid" ]' || fail "round $round: pictureswap does not run"
     nested=$(nested_display_of "$nested_pid")
-    wait_until 30 eval 'DISPLAY=$nested xdotool search --onlyvisible --pid "$nested_pid" >/dev/null 2>&1' \
+    wait_until 30 eval 'DISPLAY=$nested find_windows --onlyvisible --pid "$nested_pid" >/dev/null 2>&1' \
         || fail "round $round: pictureswap shows no window in its nested display"
 
     # The gallery answers but starts no second piece.

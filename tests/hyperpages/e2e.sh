@@ -16,7 +16,7 @@ count_colour() { # count_colour <file> <WxH+X+Y> <r,g,b>
         NR > 1 { colour = $2; gsub(/[()]/, "", colour); if (colour == want) n++ }
         END { print n + 0 }'
 }
-page_visible() { xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; }
+page_visible() { find_windows --onlyvisible --name "^$1" >/dev/null 2>&1; }
 
 start_piece "$piece"
 wait_until 5 eval '[ "$(mouse_position)" = "491 384" ]' || fail "the cursor is at $(mouse_position), not at 491 384"

@@ -72,13 +72,13 @@ case "$kind" in
 pass)
     depth=$(xdpyinfo | awk '/depth of root window/ { print $5 }')
     start_piece "$piece"
-    wait_until 10 eval '! xdotool search --onlyvisible --name "^Form1" >/dev/null 2>&1' || fail "page 1 stays over the strip"
+    wait_until 10 eval '! find_windows --onlyvisible --name "^Form1" >/dev/null 2>&1' || fail "page 1 stays over the strip"
     sleep 0.5
     # One Alt+Tab: the backdrop does not come over the strip, which still opens the pages.
     xdotool key alt+Tab
     sleep 1
     xdotool mousemove 20 309 click 1
-    wait_until 10 xdotool search --onlyvisible --name '^Form1$' >/dev/null || fail "after Alt+Tab the first button does not show page 1"
+    wait_until 10 find_windows --onlyvisible --name '^Form1$' >/dev/null || fail "after Alt+Tab the first button does not show page 1"
     sleep 0.5
     screenshot "$e2e_work/page1.png"
     # Page 1's text: the panel at (291, 461) on the page, 401 x 94; nothing lit beside it on its rows.
@@ -92,7 +92,7 @@ pass)
         [ "${differ%% *}" -eq 0 ] || fail "page 1's text differs from the 24-bit display in $differ pixels"
     fi
     # The backdrop stays off the task bar and beneath; the strip is the one listed window.
-    backdrop=$(xdotool search --pid "$piece_pid" --name '^ Vantrisse$' | head -n 1)
+    backdrop=$(find_windows --pid "$piece_pid" --name '^ Vantrisse$' | head -n 1)
     xprop -id "$backdrop" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the backdrop is listed in the task bar"
     xprop -id "$backdrop" _NET_WM_STATE | grep -q _NET_WM_STATE_BELOW || fail "the backdrop is not kept below"
     xdotool key alt+Tab
@@ -108,7 +108,7 @@ colour | dpi)
     if [ "$kind" = colour ]; then expect_one_red_row "$e2e_work/shot.png" 137 between
     else expect_one_red_row "$e2e_work/shot.png" 191 above; fi
     grep -q "(non satisfait)" "$e2e_work/piece.err" || fail "nothing unmet is written on standard error"
-    window=$(xdotool search --onlyvisible --pid "$piece_pid" | head -n 1)
+    window=$(find_windows --onlyvisible --pid "$piece_pid" | head -n 1)
     # The close box, as the window manager presses it: no key that could reach another window.
     for attempt in 1 2 3; do
         wmctrl -i -c "$window"
@@ -123,7 +123,7 @@ colour-plain)
     [ "$(grep -c "(non satisfait)" "$e2e_work/piece.err")" -eq 1 ] || fail "more than one requirement is written as unmet"
     grep -qx "hyperpages : Ce programme nécessite une configuration d'affichage" "$e2e_work/piece.err" \
         || fail "the first line is not on standard error"
-    window=$(xdotool search --onlyvisible --pid "$piece_pid" | head -n 1)
+    window=$(find_windows --onlyvisible --pid "$piece_pid" | head -n 1)
     xprop -id "$window" _NET_WM_NAME | grep -q '= " Vantrisse"$' || fail "the message is titled $(xprop -id "$window" _NET_WM_NAME)"
     sleep 1
     screenshot "$e2e_work/shot.png"
@@ -137,12 +137,12 @@ colour-plain)
     ;;
 letterfield-plain)
     start_piece "$piece"
-    wait_until 15 xdotool search --onlyvisible --name '^Avertissement$' >/dev/null || fail "no warning titled Avertissement"
+    wait_until 15 find_windows --onlyvisible --name '^Avertissement$' >/dev/null || fail "no warning titled Avertissement"
     grep -q "65536 couleurs minimum (16 bits)" "$e2e_work/piece.err" || fail "the warning is not on standard error"
     sleep 1
     screenshot "$e2e_work/shot.png"
     [ "$(lit_pixels "$e2e_work/shot.png" 800x600+0+0)" -gt 1000 ] || fail "the warning is not drawn"
-    box=$(xdotool search --onlyvisible --name '^Avertissement$' | head -n 1)
+    box=$(find_windows --onlyvisible --name '^Avertissement$' | head -n 1)
     xdotool windowactivate --sync "$box" key Return 2>/dev/null
     expect_exit 0 10
     ;;

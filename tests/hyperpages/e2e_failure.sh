@@ -9,7 +9,7 @@ piece=$1
 start_piece "$piece"
 wait_until 5 eval '[ "$(mouse_position)" = "491 384" ]' || fail "the cursor is at $(mouse_position), not at 491 384"
 sleep 1
-windows=$(xdotool search --onlyvisible --pid "$piece_pid" | wc -l)
+windows=$(find_windows --onlyvisible --pid "$piece_pid" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows windows are visible, expected the message alone"
 
 screenshot "$e2e_work/shot.png"
@@ -39,7 +39,7 @@ ends=$((red_right - green_right))
 # The message window has a frame: closing it ends the program.
 # The window manager's close key (the same as the close box) may be lost while it is still busy
 # with the window; a person would press it again.
-window=$(xdotool search --onlyvisible --pid "$piece_pid" | head -n 1)
+window=$(find_windows --onlyvisible --pid "$piece_pid" | head -n 1)
 for attempt in 1 2 3; do
     xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null
     wait_until 5 eval '! piece_running' && break

@@ -33,7 +33,7 @@ done
 [ -n "$heard" ] || fail "the tone is at $frequency Hz, expected 75"
 [ "$peak" -ge 19500 ] && [ "$peak" -le 20001 ] || fail "the tone peaks at $peak, expected about 20000"
 
-window=$(xdotool search --onlyvisible --name '^Orvane - Kallo 0$' | head -n 1)
+window=$(find_windows --onlyvisible --name '^Orvane - Kallo 0$' | head -n 1)
 [ -n "$window" ] || fail "no window titled \"Orvane - Kallo 0\""
 read -r x y w h < <(window_geometry "$window")
 [ "$x $y $w $h" = "384 343 256 81" ] || fail "the window is at $x $y ($w x $h), expected 384 343 (256 x 81)"
@@ -63,7 +63,7 @@ first_sibling=${siblings[0]}
 # The sibling's window opens on top of this one, where it is, and raises itself again as it comes
 # up, however late that is on a busy machine; it also moves by itself after 2 s. Once its window
 # is seen it has done its part: it is ended before this window is clicked again.
-wait_until 20 sh -c "xdotool search --onlyvisible --pid $first_sibling >/dev/null 2>&1" || fail "the sibling shows no window"
+wait_until 20 eval 'find_windows --onlyvisible --pid "$first_sibling" >/dev/null' || fail "the sibling shows no window"
 stop_siblings
 wait_until 10 siblings_are 0 || fail "the sibling did not end"
 click_while_stopped $((x + 40)) $((y + 62))

@@ -33,11 +33,11 @@ wait_until 10 eval '[ -z "$(our_siblings)" ]' || fail "the sibling did not end"
 siblings=()
 
 rm "$folder/Kallo 1.exe"
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Orvane - Kallo 0$' | head -n 1)" 2>/dev/null
+xdotool windowactivate --sync "$(find_windows --onlyvisible --name '^Orvane - Kallo 0$' | head -n 1)" 2>/dev/null
 click_while_stopped $((384 + 110)) $((343 + 3))
 sleep 2
 [ -z "$(our_siblings)" ] || fail "a click started something without \"Kallo 1.exe\""
-xdotool search --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 && fail "a box appeared"
+find_windows --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 && fail "a box appeared"
 piece_running || fail "Kallo0 ended"
 click_while_stopped $((384 + 231 + 12)) $((343 + 12))
 expect_exit 0

@@ -12,10 +12,10 @@ start_piece "$piece"
 expect_box "BASS Error" "$(printf "Can't initialize digital sound system\r\n(Error code : 3)")"
 expect_box "BASS Error" "$(printf "Could not create user stream\r\n(Error code : 1)")"
 sleep 1.5
-xdotool search --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 && fail "a third box appeared"
+find_windows --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 && fail "a third box appeared"
 piece_running || fail "Kallo0 ended after the sound failures"
 
-window=$(xdotool search --onlyvisible --name '^Orvane - Kallo 0$' | head -n 1)
+window=$(find_windows --onlyvisible --name '^Orvane - Kallo 0$' | head -n 1)
 [ -n "$window" ] || fail "no window titled \"Orvane - Kallo 0\""
 # The label counts: its pixels change from one half second to the next.
 screenshot "$e2e_work/a.png"

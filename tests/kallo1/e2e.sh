@@ -11,7 +11,7 @@ trap 'stop_recording; [ -n "$watcher" ] && kill "$watcher"; e2e_cleanup' EXIT
 
 start_recording "$e2e_work/sound.raw"
 start_piece "$piece"
-window=$(xdotool search --onlyvisible --name '^Orvane$' | head -n 1)
+window=$(find_windows --onlyvisible --name '^Orvane$' | head -n 1)
 [ -n "$window" ] || fail "no window titled \"Orvane\""
 # One step from the middle (the window's first move, 2 s after it was made, can come before it is
 # seen on a busy machine), or still the middle.

@@ -22,10 +22,10 @@ run_case() { # run_case <name> <prepare the folder...>
         expect_box "BASS Error" "$play_box"
     fi
     sleep 1.5
-    xdotool search --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 && fail "$name: a further box appeared"
+    find_windows --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 && fail "$name: a further box appeared"
     piece_running || fail "$name: Kallo1 ended"
     local window
-    window=$(xdotool search --onlyvisible --name '^Orvane$' | head -n 1)
+    window=$(find_windows --onlyvisible --name '^Orvane$' | head -n 1)
     read -r x y w h < <(window_geometry "$window")
     screenshot "$e2e_work/shot.png"
     local black

@@ -7,9 +7,9 @@ piece=$1 size=$2
 
 screen_is "$size" || fail "the desktop is $(screen_size) before the start"
 start_piece "$piece"
-within_tenths 150 xdotool search --onlyvisible --name '^Avertissement$' || fail "no warning box appeared"
+within_tenths 150 find_windows --onlyvisible --name '^Avertissement$' || fail "no warning box appeared"
 screen_is "$size" || fail "the desktop changed to $(screen_size) under the warning"
-box=$(xdotool search --onlyvisible --name '^Avertissement$' | head -n 1)
+box=$(find_windows --onlyvisible --name '^Avertissement$' | head -n 1)
 xprop -id "$box" _NET_WM_NAME | grep -q '= "Avertissement"$' \
     || fail "the warning box is titled $(xprop -id "$box" _NET_WM_NAME)"
 expect_box_centred "$box"

@@ -19,7 +19,7 @@ for signal in "$@"; do
     guardians=$(children_of "$piece_pid")
     [ -n "$guardians" ] || fail "no guardian runs beside the piece"
     if [ "$signal" = XKILL ]; then
-        xkill -id "$(xdotool search --onlyvisible --pid "$piece_pid" | head -n 1)" >/dev/null
+        xkill -id "$(find_windows --onlyvisible --pid "$piece_pid" | head -n 1)" >/dev/null
     elif [ "$signal" = GROUP ]; then
         kill -KILL -- -"$piece_pid"
     else

@@ -28,7 +28,7 @@ wait_until 30 box_of_a_start || fail "no box of either start says that letterfie
 if [ "$refused" = "$first" ]; then piece_pid=$second; else piece_pid=$first; fi
 within_tenths 100 screen_is 800x600 || fail "the running one did not switch to 800x600 ($(screen_size))"
 xprop -id "$box" _NET_WM_NAME | grep -q '= "letterfield"$' || fail "the box is titled $(xprop -id "$box" _NET_WM_NAME)"
-[ "$(xdotool search --onlyvisible --pid "$refused" | wc -l)" -eq 1 ] \
+[ "$(find_windows --onlyvisible --pid "$refused" | wc -l)" -eq 1 ] \
     || fail "the refused start shows more than its box"
 # The running one may take the focus back as it starts: OK is pressed again until the box goes.
 dismissed() {

@@ -36,7 +36,7 @@ screen_mm() { xdpyinfo | awk '/dimensions:/ { gsub(/[()]/, "", $4); print $4 }';
 # The first visible window titled exactly so.
 window_titled() { # window_titled <title>
     local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    id=$(find_windows --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
     [ -n "$id" ] && echo "$id"
 }
 

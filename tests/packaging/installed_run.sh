@@ -20,7 +20,7 @@ expect_installed_piece() { # expect_installed_piece <runner pid> <piece>
     [ "$(readlink "/proc/$nested_pid/exe")" = "$programs/$piece" ] || fail "the piece is $(readlink "/proc/$nested_pid/exe")"
     wait_until 10 eval 'nested=$(nested_display_of "$nested_pid"); [ -n "$nested" ]' || fail "$piece has no DISPLAY"
     [ "$nested" != "$DISPLAY" ] || fail "$piece runs on the test desktop itself"
-    wait_until 30 eval 'DISPLAY=$nested xdotool search --onlyvisible --pid "$nested_pid" >/dev/null 2>&1' \
+    wait_until 30 eval 'DISPLAY=$nested find_windows --onlyvisible --pid "$nested_pid" >/dev/null 2>&1' \
         || fail "no window of $piece appeared in its nested display"
 }
 
@@ -28,13 +28,13 @@ start_recording "$e2e_work/sound.raw"
 start_piece "$programs/roundgrid"
 wait_until 30 eval '[ "$(peak_of "$e2e_work/sound.raw")" -gt 200 ]' || fail "the installed roundgrid plays nothing"
 stop_recording
-! xdotool search --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 || fail "the installed roundgrid shows a BASS Error box"
+! find_windows --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 || fail "the installed roundgrid shows a BASS Error box"
 kill "$piece_pid"
 wait "$piece_pid" 2>/dev/null
 piece_pid=
 
 start_piece "$root/usr/bin/$package"
-gallery_window=$(xdotool search --onlyvisible --name '^Galerie des pièces$' | head -n 1)
+gallery_window=$(find_windows --onlyvisible --name '^Galerie des pièces$' | head -n 1)
 [ -n "$gallery_window" ] || fail "no window titled \"Galerie des pièces\""
 # The last piece listed is stillpicture.
 xdotool windowactivate --sync "$gallery_window" key End Return

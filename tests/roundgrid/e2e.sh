@@ -39,13 +39,13 @@ expect_silence() { # expect_silence <recording file> <seconds>
 
 start_recording "$e2e_work/first.raw"
 start_piece "$piece"
-wait_until 10 xdotool search --onlyvisible --name '^Oscillo' >/dev/null || fail "no scope window"
-scope=$(xdotool search --onlyvisible --name '^Oscillo' | head -n 1)
+wait_until 10 find_windows --onlyvisible --name '^Oscillo' >/dev/null || fail "no scope window"
+scope=$(find_windows --onlyvisible --name '^Oscillo' | head -n 1)
 # The round window is shown after the scope window, later still on a busy machine.
-wait_until 20 sh -c "xdotool search --onlyvisible --name '^roundgrid' >/dev/null && xdotool search --onlyvisible --name '^SplashForm' >/dev/null" \
+wait_until 20 eval 'find_windows --onlyvisible --name "^roundgrid" >/dev/null && find_windows --onlyvisible --name "^SplashForm" >/dev/null' \
     || fail "the round window or the splash is missing"
-round=$(xdotool search --onlyvisible --name '^roundgrid' | head -n 1)
-splash=$(xdotool search --onlyvisible --name '^SplashForm' | head -n 1)
+round=$(find_windows --onlyvisible --name '^roundgrid' | head -n 1)
+splash=$(find_windows --onlyvisible --name '^SplashForm' | head -n 1)
 xprop -id "$round" WM_CLASS | grep -q '"Quimbo"$' || fail "the round window's class is not the application title Quimbo"
 
 # The cursor runs round the circle's edge.
@@ -115,7 +115,7 @@ stop_recording
 xdotool windowactivate --sync "$scope" 2>/dev/null
 sleep 0.3
 xdotool key Escape
-wait_until 5 sh -c "! xdotool search --onlyvisible --name '^Oscillo' >/dev/null" || fail "the scope window stays after Escape"
+wait_until 5 eval '! find_windows --onlyvisible --name "^Oscillo" >/dev/null' || fail "the scope window stays after Escape"
 sleep 0.3
 expect_silence "$e2e_work/after_scope.raw" 1.5
 piece_running || fail "Escape on the scope window ended the program"
@@ -131,7 +131,7 @@ start_recording "$e2e_work/second.raw"
 start_piece "$piece"
 wait_for_sound "$e2e_work/second.raw"
 stop_recording
-splash=$(xdotool search --onlyvisible --name '^SplashForm' | head -n 1)
+splash=$(find_windows --onlyvisible --name '^SplashForm' | head -n 1)
 xdotool windowactivate --sync "$splash" 2>/dev/null
 sleep 0.3
 xdotool key Escape

@@ -7,21 +7,21 @@
 source "$(dirname "$0")/../support/e2e.sh"
 piece=$1 case=$2
 
-box_count() { xdotool search --onlyvisible --name '^BASS Error$' 2>/dev/null | wc -l; }
+box_count() { find_windows --onlyvisible --name '^BASS Error$' 2>/dev/null | wc -l; }
 
 # Reads the one box's text, checks it and dismisses it.
 expect_box() { # expect_box <first line>
-    wait_until 20 sh -c '[ "$(xdotool search --onlyvisible --name "^BASS Error$" 2>/dev/null | wc -l)" -ge 1 ]' \
+    wait_until 20 eval '[ "$(box_count)" -ge 1 ]' \
         || fail "no \"BASS Error\" box saying \"$1\""
     [ "$(box_count)" -eq 1 ] || fail "$(box_count) boxes at once"
     local text box
-    box=$(xdotool search --onlyvisible --name '^BASS Error$' | head -n 1)
+    box=$(find_windows --onlyvisible --name '^BASS Error$' | head -n 1)
     text=$(dialog_text "BASS Error" | tr -d '\r')
     grep -qxF "$1" <<<"$text" || fail "the box says: $text"
     grep -qE '^\(Error code : [0-9]+\)$' <<<"$text" || fail "the box gives no error code: $text"
     xdotool key Return
     # The next box may follow at once: watch this one go.
-    wait_until 5 sh -c "! xdotool search --onlyvisible --name '^BASS Error\$' 2>/dev/null | grep -qx $box" \
+    wait_until 5 eval '! find_windows --onlyvisible --name "^BASS Error\$" | grep -qx "$box"' \
         || fail "the box stays after Return"
 }
 
@@ -44,7 +44,7 @@ esac
 sleep 3
 [ "$(box_count)" -eq 0 ] || fail "another box came up by itself"
 piece_running || fail "the program ended"
-round=$(xdotool search --onlyvisible --name '^roundgrid' | head -n 1)
+round=$(find_windows --onlyvisible --name '^roundgrid' | head -n 1)
 [ -n "$round" ] || fail "the round window is not shown"
 read -r width height < <(screen_size)
 screenshot "$e2e_work/one.png"

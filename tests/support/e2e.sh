@@ -21,6 +21,16 @@ fail() {
     exit 1
 }
 
+# find_windows, asked again when a window vanishes while it looks: xdotool then stops on the X
+# error and finds nothing, although the windows looked for are there. Fails when nothing matches.
+find_windows() { # find_windows <xdotool search arguments...>
+    local tries=20 found
+    while ! found=$(xdotool search "$@" 2>"$e2e_work/search.err"); do
+        grep -q "X Error" "$e2e_work/search.err" && [ $((tries -= 1)) -gt 0 ] || return 1
+    done
+    printf '%s\n' "$found"
+}
+
 # Tries a command every tenth of a second until it succeeds or the seconds run out.
 wait_until() { # wait_until <seconds> <command...>
     local deadline=$((SECONDS + $1))
@@ -35,7 +45,7 @@ wait_until() { # wait_until <seconds> <command...>
 start_piece() { # start_piece <executable> [args...]
     "$@" 2>"$e2e_work/piece.err" &
     piece_pid=$!
-    wait_until 30 xdotool search --onlyvisible --pid "$piece_pid" >/dev/null 2>&1 \
+    wait_until 30 find_windows --onlyvisible --pid "$piece_pid" >/dev/null 2>&1 \
         || fail "no window of $(basename "$1") appeared"
 }
 
@@ -146,7 +156,7 @@ peak_of() { # peak_of <file.raw>
 # The text of a message box with the given title, as the box copies it (Ctrl+C); the box stays.
 dialog_text() { # dialog_text <title>
     local box
-    box=$(xdotool search --onlyvisible --name "^$1$" | head -n 1)
+    box=$(find_windows --onlyvisible --name "^$1$" | head -n 1)
     [ -n "$box" ] || return 1
     xdotool windowactivate --sync "$box" 2>/dev/null
     xdotool key ctrl+c
@@ -157,11 +167,11 @@ dialog_text() { # dialog_text <title>
 # Waits for a message box with the given title, checks its text and dismisses it with Return.
 expect_box() { # expect_box <title> <text> [seconds]
     local seen=
-    wait_until "${3:-20}" xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || fail "no box titled \"$1\" (expected \"$2\")"
+    wait_until "${3:-20}" find_windows --onlyvisible --name "^$1\$" >/dev/null 2>&1 || fail "no box titled \"$1\" (expected \"$2\")"
     seen=$(dialog_text "$1")
     [ "$seen" = "$2" ] || fail "the box \"$1\" reads \"$(printf '%s' "$seen" | od -c | head -5)\", expected \"$2\""
     xdotool key Return
-    wait_until 10 eval '! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1' || fail "the box \"$1\" stayed open"
+    wait_until 10 eval '! find_windows --onlyvisible --name "^$1\$" >/dev/null 2>&1' || fail "the box \"$1\" stayed open"
 }
 
 # The geometry of a window as "x y width height".

@@ -29,7 +29,7 @@ open_page() { # open_page <n>
 # "x y" of the visible page window (983 x 768) of the piece; nothing when none is shown.
 page_position() {
     local window
-    for window in $(xdotool search --onlyvisible --pid "$piece_pid" 2>/dev/null); do
+    for window in $(find_windows --onlyvisible --pid "$piece_pid" 2>/dev/null); do
         eval "$(xdotool getwindowgeometry --shell "$window")"
         if [ "$WIDTH" -eq 983 ] && [ "$HEIGHT" -eq 768 ]; then
             echo "$X $Y"
@@ -43,7 +43,7 @@ page_shown() { page_position >/dev/null; }
 # Started, with the strip up over the backdrop and page 1 gone.
 start_hyperpages() {
     start_piece "$piece"
-    wait_until 20 eval '[ "$(xdotool search --onlyvisible --pid "$piece_pid" | wc -l)" -ge 2 ] && ! page_shown' \
+    wait_until 20 eval '[ "$(find_windows --onlyvisible --pid "$piece_pid" | wc -l)" -ge 2 ] && ! page_shown' \
         || fail "the strip did not come up alone"
 }
 
