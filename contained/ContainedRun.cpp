@@ -4,6 +4,7 @@
 #include "contained/NestedDisplay.h"
 #include "contained/PresentationWindow.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -111,7 +112,7 @@ void ContainedRun::Start()
         return;
     }
     if (m_present) {
-        m_presentation = std::make_unique<PresentationWindow>(QSize(ScreenWidth, ScreenHeight));
+        m_presentation = std::make_unique<PresentationWindow>();
         connect(m_presentation.get(), &PresentationWindow::Closed, this, &ContainedRun::Stop);
         m_presentation->showFullScreen();
     }
@@ -120,18 +121,23 @@ void ContainedRun::Start()
 
 void ContainedRun::startServer()
 {
-    QStringList arguments { QStringLiteral("-displayfd"), QStringLiteral("1") };
-    // The window to draw into belongs to the screen that follows it.
-    if (m_presentation)
-        arguments << QStringLiteral("-parent") << QString::number(m_presentation->ScreenWindow());
-    arguments << QStringList {
+    // The nested server keeps a window of its own, also when presenting: drawing into a window of
+    // ours would leave it without the display modes that letterfield switches to. The presentation
+    // window finds it by a title no other window has, then gives it the piece's name.
+    QString title = m_piece;
+    if (m_presentation) {
+        title = QStringLiteral("%1 (%2)").arg(m_piece).arg(QCoreApplication::applicationPid());
+        m_presentation->Hold(title, m_piece);
+    }
+    const QStringList arguments {
+        QStringLiteral("-displayfd"), QStringLiteral("1"),
         QStringLiteral("-screen"), QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
         QStringLiteral("-dpi"), QStringLiteral("96"),
         // Pieces that move the pointer move the nested one: only a cursor drawn by the nested
         // server shows those moves.
         QStringLiteral("-sw-cursor"),
         QStringLiteral("-no-host-grab"),
-        QStringLiteral("-title"), m_piece,
+        QStringLiteral("-title"), title,
         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
         QStringLiteral("-noreset"),
     };

@@ -4,71 +4,168 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace contained {
 
 namespace {
-// How often the window looks whether the window manager gave it the keyboard focus.
-constexpr int FocusCheckMs = 200;
+// How often the window looks for the nested server's window, its size and the keyboard focus.
+constexpr int WatchMs = 100;
+// How deep below the root the nested server's window may sit: a window manager puts each window
+// into frames of its own.
+constexpr int FrameDepth = 3;
 
-void paintBlack(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-}
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
 
-PresentationWindow::PresentationWindow(QSize screenSize)
-    : m_screen(new QWidget(this))
-{
-    setWindowTitle(QStringLiteral("Présentation"));
-    paintBlack(this);
-    paintBlack(m_screen);
-    m_screen->setFixedSize(screenSize);
-    // The nested server needs an X window of its own to draw into.
-    m_screen->setAttribute(Qt::WA_NativeWindow);
-    resize(screenSize);
-    startTimer(FocusCheckMs);
-}
-
-WId PresentationWindow::ScreenWindow()
-{
-    return m_screen->winId();
-}
-
-void PresentationWindow::focusScreen()
+xcb_connection_t* connection()
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 ? x11->display() : nullptr;
-    if (!display)
-        return;
-    // The window manager focuses this window (when it shows, when the user comes back to it); keys
-    // would then reach the nested server only while the pointer is over its window, so the focus
-    // goes on to that window, the slot's child.
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (focus != static_cast<Window>(winId()))
-        return;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, static_cast<Window>(m_screen->winId()), &root, &parent, &children, &count))
-        return;
-    if (count > 0)
-        XSetInputFocus(display, children[count - 1], RevertToParent, CurrentTime);
-    if (children)
-        XFree(children);
-    XFlush(display);
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The window may be gone by the time a request reaches the server: the error is taken here, not
+// left to the toolkit's event queue.
+void changeProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+    std::uint8_t format, std::uint32_t count, const void* data)
+{
+    std::free(xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, property, type, format, count, data)));
+}
+
+QString windowName(xcb_connection_t* c, xcb_window_t window)
+{
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr));
+    if (!reply)
+        return QString();
+    return QString::fromLatin1(static_cast<const char*>(xcb_get_property_value(reply.get())),
+        xcb_get_property_value_length(reply.get()));
+}
+
+xcb_window_t findNamed(xcb_connection_t* c, xcb_window_t parent, const QString& name, int depth)
+{
+    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
+    if (!tree)
+        return 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        if (windowName(c, children[i]) == name)
+            return children[i];
+        if (depth > 1) {
+            if (const xcb_window_t found = findNamed(c, children[i], name, depth - 1))
+                return found;
+        }
+    }
+    return 0;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
+{
+    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    return tree ? tree->root : 0;
+}
+}
+
+PresentationWindow::PresentationWindow()
+{
+    setWindowTitle(QStringLiteral("Présentation"));
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+    startTimer(WatchMs);
+}
+
+void PresentationWindow::Hold(const QString& serverTitle, const QString& title)
+{
+    m_serverTitle = serverTitle;
+    m_title = title;
 }
 
 void PresentationWindow::timerEvent(QTimerEvent*)
 {
-    focusScreen();
+    if (!m_screen)
+        findScreen();
+    if (m_screen) {
+        centreScreen();
+        focusScreen();
+    }
+}
+
+void PresentationWindow::findScreen()
+{
+    xcb_connection_t* c = connection();
+    if (!c || m_serverTitle.isEmpty())
+        return;
+    const xcb_window_t found = findNamed(c, rootOf(c, static_cast<xcb_window_t>(winId())), m_serverTitle, FrameDepth);
+    if (!found)
+        return;
+    m_screen = found;
+    const QByteArray name = m_title.toUtf8();
+    changeProperty(c, m_screen, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(name.size()), name.constData());
+    changeProperty(c, m_screen, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8, static_cast<std::uint32_t>(name.size()), name.constData());
+    // No frame (flags: decorations given; decorations: none), and above this window, with it.
+    const std::uint32_t noFrame[5] = { 2, 0, 0, 0, 0 };
+    const xcb_atom_t motifHints = atom(c, "_MOTIF_WM_HINTS");
+    changeProperty(c, m_screen, motifHints, motifHints, 32, 5, noFrame);
+    const xcb_window_t owner = static_cast<xcb_window_t>(winId());
+    changeProperty(c, m_screen, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
+}
+
+void PresentationWindow::centreScreen()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    const Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(c, xcb_get_geometry(c, m_screen), nullptr));
+    if (!size) {
+        // The nested server is gone; the run ends this window with it.
+        m_screen = 0;
+        m_serverTitle.clear();
+        return;
+    }
+    const Reply<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, m_screen, size->root, 0, 0), nullptr));
+    if (!place)
+        return;
+    const QRect area = geometry();
+    const std::int32_t x = area.x() + (area.width() - size->width) / 2;
+    const std::int32_t y = area.y() + (area.height() - size->height) / 2;
+    const QRect wanted(x, y, size->width, size->height);
+    // Asked once for each size: a window manager that places it otherwise is not asked again and again.
+    if ((place->dst_x == x && place->dst_y == y) || wanted == m_asked)
+        return;
+    m_asked = wanted;
+    // The window manager, asked on the window's behalf, puts its frame where the window lands there.
+    const std::uint32_t values[2] = { static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y) };
+    std::free(xcb_request_check(c, xcb_configure_window_checked(c, m_screen, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
+}
+
+void PresentationWindow::focusScreen()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    // The window manager focuses this window (when it shows, when the user clicks on the black):
+    // the keyboard goes on to the nested screen.
+    const Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus || focus->focus != static_cast<xcb_window_t>(winId()))
+        return;
+    std::free(xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, m_screen, XCB_CURRENT_TIME)));
 }
 
 void PresentationWindow::closeEvent(QCloseEvent* event)
@@ -76,12 +173,6 @@ void PresentationWindow::closeEvent(QCloseEvent* event)
     // The run ends the piece and hides this window once all is stopped.
     event->ignore();
     emit Closed();
-}
-
-void PresentationWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    m_screen->move((width() - m_screen->width()) / 2, (height() - m_screen->height()) / 2);
 }
 
 }

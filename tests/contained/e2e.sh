@@ -4,7 +4,8 @@
 # reach it, and the test desktop's own pointer and screen size stay as they were. When the piece
 # ends (Escape typed in the nested window, or the window closed), the runner ends too, with the
 # piece's status, and takes the piece, its window manager and the nested server along; closing
-# the nested window ends the piece. In presentation mode the nested screen is centred on black.
+# the nested window ends the piece. In presentation mode the nested screen is centred on black,
+# keeps its display modes, and closing the presentation lets the piece end its own way.
 # One row a run: piece | runner options | what to check while it runs | how it ends.
 # e2e.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
@@ -33,6 +34,14 @@ check_cursororbit() {
 # letterfield switches the nested display to 800x600; the test desktop keeps its size.
 check_letterfield() {
     wait_until 20 eval '[ "$(display_size "$nested")" = 800x600 ]' || fail "the nested display is $(display_size "$nested"), not 800x600"
+}
+
+# Presenting letterfield: the nested display still switches to 800x600 (the nested server keeps
+# its display modes), and the smaller nested screen is centred again.
+check_letterfield_present() {
+    check_letterfield
+    wait_until 10 eval '[ "$(window_area "$window")" = "560 240 800 600" ]' \
+        || fail "the 800x600 nested screen is at $(window_area "$window"), not centred"
 }
 
 # Presentation: the nested screen sits at the centre of a black full-screen window, and shows the
@@ -68,6 +77,14 @@ end_by_closing() {
     piece_pid=
 }
 
+# The presentation closed through the test desktop's window manager: the piece is asked to end
+# while its display is still there and takes its own way out (letterfield puts the nested mode
+# back and ends with 0); a piece that lost its display would end with an error instead.
+end_by_closing_presentation() {
+    wmctrl -i -c "$toplevel"
+    expect_exit 0 20
+}
+
 # Asked to end from outside, the runner ends the piece first.
 end_with_term() {
     kill -TERM "$runner_pid"
@@ -82,14 +99,14 @@ rows=(
     "letterfield||check_letterfield|end_by_closing"
     "cursororbit|--present|check_present|end_with_escape"
     "stillpicture|--present|check_black_border|end_with_term"
+    "letterfield|--present|check_letterfield_present|end_by_closing_presentation"
 )
 for row in "${rows[@]}"; do
     IFS='|' read -r piece options check ending <<<"$row"
     xdotool mousemove 100 100
     # shellcheck disable=SC2086
     start_contained "$runner" "$piece" $options
-    window=$(nested_window "$piece")
-    [ -n "$window" ] || fail "no window titled $piece on the test desktop"
+    wait_until 10 eval 'window=$(nested_window "$piece"); [ -n "$window" ]' || fail "no window titled $piece on the test desktop"
     # In presentation mode the nested screen is inside the black window, which the desktop manages.
     toplevel=$window
     [ -z "$options" ] || toplevel=$(find_windows --onlyvisible --name '^Présentation$' | head -n 1)
