@@ -232,7 +232,14 @@ void ContainedRun::startPiece()
     m_pieceProcess.setWorkingDirectory(m_pieceFolder);
     ownGroup(m_pieceProcess);
     connect(&m_pieceProcess, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        m_status = status == QProcess::CrashExit ? 128 + code : code;
+        // A piece whose display went away may be heard of before the nested server's end is: the
+        // server's end is waited for, to know whether the user closed the window.
+        if (m_server.state() != QProcess::NotRunning && !DisplayOpens(m_display))
+            m_server.waitForFinished(GraceMs);
+        if (m_ending)
+            return;
+        // A piece that lost its display because the user closed it ended as the user asked.
+        m_status = m_windowClosed ? 0 : status == QProcess::CrashExit ? 128 + code : code;
         endAll();
         emit Finished(m_status);
     });
@@ -260,8 +267,16 @@ void ContainedRun::serverEnded()
         fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué s'est arrêté avant le lancement de la pièce."));
         return;
     }
-    // The user closed the nested window.
-    Stop();
+    if (m_server.exitStatus() == QProcess::CrashExit) {
+        fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué s'est arrêté brutalement ; la pièce « %1 » est arrêtée.").arg(m_piece));
+        return;
+    }
+    // The user closed the nested window: the nested server ends with it at once (it offers no
+    // way to be asked first), and the piece is ended after it.
+    m_windowClosed = true;
+    // A piece already ended is finishing the run itself.
+    if (m_pieceProcess.state() != QProcess::NotRunning)
+        Stop();
 }
 
 void ContainedRun::Stop()

@@ -64,6 +64,7 @@ private:
     qint64 m_windowManagerGroup { 0 };
     qint64 m_pieceGroup { 0 };
     bool m_pieceStarted { false };
+    bool m_windowClosed { false };
     bool m_ending { false };
     int m_status { 0 };
 };

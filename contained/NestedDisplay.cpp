@@ -12,6 +12,15 @@ Display* open(const QString& display)
 }
 }
 
+bool DisplayOpens(const QString& display)
+{
+    Display* connection = open(display);
+    if (!connection)
+        return false;
+    XCloseDisplay(connection);
+    return true;
+}
+
 bool SetResources(const QString& display, const QByteArray& resources)
 {
     Display* connection = open(display);

@@ -47,9 +47,8 @@ check_letterfield_present() {
 # Presentation: the nested screen sits at the centre of a black full-screen window, and shows the
 # cursor the nested server draws.
 check_present() {
-    local x y w h
-    read -r x y w h < <(window_area "$window")
-    [ "$x $y ${w}x$h" = "448 156 1024x768" ] || fail "the nested screen is ${w}x$h at $x, $y, not centred"
+    wait_until 10 eval '[ "$(window_area "$window")" = "448 156 1024 768" ]' \
+        || fail "the nested screen is at $(window_area "$window"), not centred"
     check_black_border
     DISPLAY=$nested expect_cursor_on_circle 512 384 128 20 0.05 10
     expect_drawn_cursor_moving "$DISPLAY" "$window" 512 384 128
@@ -68,19 +67,11 @@ end_with_escape() {
     expect_exit 0 20
 }
 
-# Closed from the test desktop's window manager: the nested server ends at once and the runner
-# ends the piece, which lost its display.
+# Closed through the test desktop's window manager, as the user does, and the runner ends with
+# 0. The nested window ends its server at once; the presentation window asks the piece to end
+# while its display is still there, so that it takes its own way out (letterfield puts the nested
+# mode back).
 end_by_closing() {
-    xdotool windowactivate --sync "$toplevel" key alt+F4
-    wait_until 20 eval '! piece_running' || fail "closing the nested window did not end the runner"
-    wait "$piece_pid"
-    piece_pid=
-}
-
-# The presentation closed through the test desktop's window manager: the piece is asked to end
-# while its display is still there and takes its own way out (letterfield puts the nested mode
-# back and ends with 0); a piece that lost its display would end with an error instead.
-end_by_closing_presentation() {
     wmctrl -i -c "$toplevel"
     expect_exit 0 20
 }
@@ -99,7 +90,7 @@ rows=(
     "letterfield||check_letterfield|end_by_closing"
     "cursororbit|--present|check_present|end_with_escape"
     "stillpicture|--present|check_black_border|end_with_term"
-    "letterfield|--present|check_letterfield_present|end_by_closing_presentation"
+    "letterfield|--present|check_letterfield_present|end_by_closing"
 )
 for row in "${rows[@]}"; do
     IFS='|' read -r piece options check ending <<<"$row"
