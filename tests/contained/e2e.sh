@@ -31,9 +31,20 @@ check_cursororbit() {
     expect_drawn_cursor_moving "$DISPLAY" "$window" 512 384 128
 }
 
-# letterfield switches the nested display to 800x600; the test desktop keeps its size.
+# letterfield switches the nested display to 800x600; the test desktop keeps its size. From then
+# on the nested display's size changes are written down, to see it given back before the end.
 check_letterfield() {
     wait_until 20 eval '[ "$(display_size "$nested")" = 800x600 ]' || fail "the nested display is $(display_size "$nested"), not 800x600"
+    # The watcher is ready once it reports a mark set on the root window.
+    DISPLAY=$nested xev -root -event randr -event property >"$e2e_work/randr.txt" 2>/dev/null &
+    wait_until 10 eval 'DISPLAY=$nested xprop -root -f PIECES_TEST_MARK 8s -set PIECES_TEST_MARK ready; grep -q PropertyNotify "$e2e_work/randr.txt"' \
+        || fail "the nested display's size changes cannot be watched"
+    size_watch=$e2e_work/randr.txt
+}
+
+# The last size the nested display announced before it went away.
+last_announced_size() {
+    grep -o 'width [0-9]*, height [0-9]*, mwidth' "$size_watch" | tail -n 1 | sed 's/width \([0-9]*\), height \([0-9]*\),.*/\1x\2/'
 }
 
 # Presenting letterfield: the nested display still switches to 800x600 (the nested server keeps
@@ -76,7 +87,8 @@ end_by_closing() {
     expect_exit 0 20
 }
 
-# Asked to end from outside, the runner ends the piece first.
+# Asked to end from outside, the runner ends the piece first, while its display is still there
+# (letterfield puts the nested mode back).
 end_with_term() {
     kill -TERM "$runner_pid"
     wait_until 20 eval '! piece_running' || fail "SIGTERM did not end the runner"
@@ -86,8 +98,8 @@ end_with_term() {
 
 rows=(
     "hyperpages||check_hyperpages|end_with_escape"
-    "cursororbit||check_cursororbit|end_with_escape"
-    "letterfield||check_letterfield|end_by_closing"
+    "cursororbit||check_cursororbit|end_by_closing"
+    "letterfield||check_letterfield|end_with_term"
     "cursororbit|--present|check_present|end_with_escape"
     "stillpicture|--present|check_black_border|end_with_term"
     "letterfield|--present|check_letterfield_present|end_by_closing"
@@ -104,11 +116,15 @@ for row in "${rows[@]}"; do
     started=$(descendants_of "$runner_pid")
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 
+    size_watch=
     "$check"
     [ "$(mouse_position)" = "100 100" ] || fail "$piece moved the test desktop's pointer to $(mouse_position)"
     [ "$(display_size "$DISPLAY")" = "$host_size" ] || fail "$piece changed the test desktop to $(display_size "$DISPLAY")"
 
     "$ending"
+    if [ -n "$size_watch" ]; then
+        [ "$(last_announced_size)" = 1024x768 ] || fail "$piece left the nested display at $(last_announced_size)"
+    fi
     # shellcheck disable=SC2086
     expect_gone 10 "after $piece ended" $started
     expect_display_released "$nested" "$server_pid"
