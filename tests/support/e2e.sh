@@ -190,18 +190,31 @@ wait_for_pixels() { # wait_for_pixels <seconds> <x> <y> <r,g,b> [<x> <y> <r,g,b>
     "$XPIXEL" --wait "$@"
 }
 
-# Looks at the mouse cursor a number of times and fails unless every look finds it within a pixel
+# True when a point is within a pixel of the circle.
+point_on_circle() { # point_on_circle <x> <y> <cx> <cy> <radius>
+    awk -v x="$1" -v y="$2" -v cx="$3" -v cy="$4" -v r="$5" \
+        'BEGIN { d = sqrt((x - cx) ^ 2 + (y - cy) ^ 2) - r; exit !(d <= 1 && d >= -1) }'
+}
+
+cursor_on_circle() { # cursor_on_circle <cx> <cy> <radius>
+    local x y
+    read -r x y < <(mouse_position)
+    point_on_circle "$x" "$y" "$@"
+}
+
+# Once the piece has put the cursor on the circle (a busy machine may show the window before the
+# first move), looks at it a number of times and fails unless every look finds it within a pixel
 # of the circle and it took at least the given number of different places.
 expect_cursor_on_circle() { # expect_cursor_on_circle <cx> <cy> <radius> <looks> <seconds between> <places>
     local cx=$1 cy=$2 radius=$3 looks=$4 pause=$5 places=$6 positions=() position x y look distinct
+    wait_until 10 cursor_on_circle "$cx" "$cy" "$radius" || fail "the cursor at ($(mouse_position)) never reached the circle of radius $radius about ($cx, $cy)"
     for look in $(seq "$looks"); do
         positions+=("$(mouse_position)")
         sleep "$pause"
     done
     for position in "${positions[@]}"; do
         read -r x y <<<"$position"
-        awk -v x="$x" -v y="$y" -v cx="$cx" -v cy="$cy" -v r="$radius" \
-            'BEGIN { d = sqrt((x - cx) ^ 2 + (y - cy) ^ 2) - r; exit !(d <= 1 && d >= -1) }' \
+        point_on_circle "$x" "$y" "$cx" "$cy" "$radius" \
             || fail "the cursor at ($x, $y) is off the circle of radius $radius about ($cx, $cy)"
     done
     distinct=$(printf '%s\n' "${positions[@]}" | sort -u | wc -l)
