@@ -231,18 +231,7 @@ void ContainedRun::startPiece()
     m_pieceProcess.setProcessChannelMode(QProcess::ForwardedChannels);
     m_pieceProcess.setWorkingDirectory(m_pieceFolder);
     ownGroup(m_pieceProcess);
-    connect(&m_pieceProcess, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        // A piece whose display went away may be heard of before the nested server's end is: the
-        // server's end is waited for, to know whether the user closed the window.
-        if (m_server.state() != QProcess::NotRunning && !DisplayOpens(m_display))
-            m_server.waitForFinished(GraceMs);
-        if (m_ending)
-            return;
-        // A piece that lost its display because the user closed it ended as the user asked.
-        m_status = m_windowClosed ? 0 : status == QProcess::CrashExit ? 128 + code : code;
-        endAll();
-        emit Finished(m_status);
-    });
+    connect(&m_pieceProcess, &QProcess::finished, this, &ContainedRun::pieceEnded);
     m_pieceProcess.start(m_pieceFolder + QLatin1Char('/') + m_piece, {});
     if (!m_pieceProcess.waitForStarted()) {
         fail(StatusNoPiece, QStringLiteral("impossible de lancer la pièce « %1 » : %2.")
@@ -252,6 +241,36 @@ void ContainedRun::startPiece()
     m_pieceStarted = true;
     m_pieceGroup = m_pieceProcess.processId();
     m_guardian.WatchGroup(static_cast<pid_t>(m_pieceGroup));
+}
+
+void ContainedRun::pieceEnded(int code, QProcess::ExitStatus status)
+{
+    // A piece whose display went away may be heard of before the nested server's end is: the
+    // server's end is waited for, to know whether the user closed the window.
+    if (m_server.state() != QProcess::NotRunning && !DisplayOpens(m_display))
+        m_server.waitForFinished(GraceMs);
+    if (m_ending)
+        return;
+    // A piece that lost its display because the user closed it ended as the user asked.
+    m_status = m_windowClosed ? 0 : status == QProcess::CrashExit ? 128 + code : code;
+    // A program the piece started and left running (Kallo0 starts Kallo1) lives on in the nested
+    // display, as it would on the desktop: the run ends once its windows have gone too, unless
+    // the end was asked for.
+    if (!m_stopping && !m_windowClosed && ClientWindowsShown(m_display)) {
+        connect(&m_remaining, &QTimer::timeout, this, [this] {
+            if (!ClientWindowsShown(m_display))
+                finish();
+        });
+        m_remaining.start(PollMs);
+        return;
+    }
+    finish();
+}
+
+void ContainedRun::finish()
+{
+    endAll();
+    emit Finished(m_status);
 }
 
 void ContainedRun::serverEnded()
@@ -283,9 +302,9 @@ void ContainedRun::Stop()
 {
     if (m_ending)
         return;
+    m_stopping = true;
     if (!m_pieceStarted || m_pieceProcess.state() == QProcess::NotRunning) {
-        endAll();
-        emit Finished(m_status);
+        finish();
         return;
     }
     // The piece's own way out first (it gives back what it changed), its finished signal does the rest.
@@ -312,6 +331,7 @@ void ContainedRun::endAll()
         return;
     m_ending = true;
     m_readiness.stop();
+    m_remaining.stop();
     endProcess(m_pieceProcess, m_pieceGroup);
     // The piece's helpers (a guardian that gives the display mode back) may still be at work in
     // the nested display: they get their time before the display goes away.

@@ -16,8 +16,9 @@ class PresentationWindow;
 // One piece run inside a nested X server of its own (1024x768, 24 bits, 96 dpi) shown as a window
 // on the user's display: the nested server, a window manager inside it, then the piece. The user's
 // display, its mode and its pointer are never touched. Everything started is ended, by process
-// group, when the piece ends, when the nested window is closed, when the runner is asked to end,
-// and (through the guardian) when the runner dies.
+// group, when the piece and the windows of what it left running in the nested display are gone,
+// when the nested window is closed, when the runner is asked to end, and (through the guardian)
+// when the runner dies.
 class ContainedRun : public QObject {
     Q_OBJECT
 
@@ -42,6 +43,8 @@ private:
     void serverReady();
     void checkWindowManager();
     void startPiece();
+    void pieceEnded(int code, QProcess::ExitStatus status);
+    void finish();
     void serverEnded();
     void fail(int status, const QString& message);
     void endAll();
@@ -57,6 +60,8 @@ private:
     QProcess m_pieceProcess;
     ChildGuardian m_guardian;
     QTimer m_readiness;
+    // Watches, once the piece has ended, for the windows of what it left running.
+    QTimer m_remaining;
     int m_windowManagerChecks { 0 };
     std::unique_ptr<PresentationWindow> m_presentation;
     // Each child leads its own process group; the ids outlive the QProcess's knowledge of them.
@@ -65,6 +70,7 @@ private:
     qint64 m_pieceGroup { 0 };
     bool m_pieceStarted { false };
     bool m_windowClosed { false };
+    bool m_stopping { false };
     bool m_ending { false };
     int m_status { 0 };
 };

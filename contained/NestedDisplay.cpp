@@ -34,6 +34,27 @@ bool SetResources(const QString& display, const QByteArray& resources)
     return true;
 }
 
+bool ClientWindowsShown(const QString& display)
+{
+    Display* connection = open(display);
+    if (!connection)
+        return false;
+    const Atom clients = XInternAtom(connection, "_NET_CLIENT_LIST", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool shown = XGetWindowProperty(connection, RootWindow(connection, 0), clients, 0, 1, False,
+                           XA_WINDOW, &type, &format, &items, &after, &data)
+            == Success
+        && type == XA_WINDOW && items > 0;
+    if (data)
+        XFree(data);
+    XCloseDisplay(connection);
+    return shown;
+}
+
 bool WindowManagerRunning(const QString& display)
 {
     Display* connection = open(display);

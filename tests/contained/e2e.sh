@@ -5,7 +5,8 @@
 # ends (Escape typed in the nested window, or the window closed), the runner ends too, with the
 # piece's status, and takes the piece, its window manager and the nested server along; closing
 # the nested window ends the piece. In presentation mode the nested screen is centred on black,
-# keeps its display modes, and closing the presentation lets the piece end its own way.
+# keeps its display modes, and closing the presentation lets the piece end its own way. A program
+# the piece started (Kallo1, from Kallo0) keeps the run going until it ends too.
 # One row a run: piece | runner options | what to check while it runs | how it ends.
 # e2e.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
@@ -69,6 +70,40 @@ check_black_border() {
     wait_for_pixels 20 10 10 0,0,0 1900 1060 0,0,0 || fail "the presentation window is not black about the nested screen"
 }
 
+# The Kallo1 that a program of the nested display started, if any.
+nested_sibling() {
+    local pid
+    for pid in $(pgrep -x 'Kallo 1.exe'); do
+        [ "$(nested_display_of "$pid")" = "$nested" ] && echo "$pid"
+    done | head -n 1
+}
+
+# A click on Kallo0's label starts Kallo1 in the nested display; Kallo1 lives on there after
+# Kallo0 has ended, as it would on a desktop, and the run waits for it.
+check_kallo0_sibling() {
+    local kallo0 x y w h
+    wait_until 20 eval 'kallo0=$(DISPLAY=$nested find_windows --onlyvisible --name "^Orvane - Kallo 0\$" | head -n 1); [ -n "$kallo0" ]' \
+        || fail "no Kallo0 window in the nested display"
+    read -r x y w h < <(DISPLAY=$nested window_geometry "$kallo0")
+    DISPLAY=$nested xdotool mousemove $((x + 110)) $((y + 3)) click 1
+    wait_until 20 eval 'sibling=$(nested_sibling); [ -n "$sibling" ]' || fail "a click on Kallo0's label started no Kallo1"
+    wait_until 20 eval 'DISPLAY=$nested find_windows --onlyvisible --pid "$sibling" >/dev/null' || fail "Kallo1 shows no window"
+    kill -TERM "$nested_pid"
+    wait_until 10 eval '! kill -0 "$nested_pid" 2>/dev/null' || fail "Kallo0 did not end"
+    # Nothing to wait for: the run must simply go on.
+    sleep 1
+    piece_running || fail "the run ended with Kallo0 while Kallo1 still showed"
+    DISPLAY=$nested find_windows --onlyvisible --pid "$sibling" >/dev/null || fail "Kallo1 lost its window when Kallo0 ended"
+}
+
+# Once Kallo1 is gone too, the run ends.
+end_with_sibling() {
+    kill -TERM "$sibling"
+    wait_until 20 eval '! piece_running' || fail "the run did not end after Kallo1"
+    wait "$piece_pid"
+    piece_pid=
+}
+
 # Typed into the nested window, as a person would.
 end_with_escape() {
     xdotool windowactivate --sync "$toplevel"
@@ -103,6 +138,7 @@ rows=(
     "cursororbit|--present|check_present|end_with_escape"
     "stillpicture|--present|check_black_border|end_with_term"
     "letterfield|--present|check_letterfield_present|end_by_closing"
+    "Kallo0||check_kallo0_sibling|end_with_sibling"
 )
 for row in "${rows[@]}"; do
     IFS='|' read -r piece options check ending <<<"$row"
