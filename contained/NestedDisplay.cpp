@@ -10,6 +10,28 @@ Display* open(const QString& display)
 {
     return XOpenDisplay(display.toLocal8Bit().constData());
 }
+
+// How many windows a property of the first root window lists: 0 when it is not set or the server
+// cannot be reached.
+unsigned long rootWindowList(const QString& display, const char* property)
+{
+    Display* connection = open(display);
+    if (!connection)
+        return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(connection, RootWindow(connection, 0), XInternAtom(connection, property, False),
+                          0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data)
+            == Success
+        && type == XA_WINDOW;
+    if (data)
+        XFree(data);
+    XCloseDisplay(connection);
+    return read ? items : 0;
+}
 }
 
 bool DisplayOpens(const QString& display)
@@ -36,44 +58,12 @@ bool SetResources(const QString& display, const QByteArray& resources)
 
 bool ClientWindowsShown(const QString& display)
 {
-    Display* connection = open(display);
-    if (!connection)
-        return false;
-    const Atom clients = XInternAtom(connection, "_NET_CLIENT_LIST", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool shown = XGetWindowProperty(connection, RootWindow(connection, 0), clients, 0, 1, False,
-                           XA_WINDOW, &type, &format, &items, &after, &data)
-            == Success
-        && type == XA_WINDOW && items > 0;
-    if (data)
-        XFree(data);
-    XCloseDisplay(connection);
-    return shown;
+    return rootWindowList(display, "_NET_CLIENT_LIST") > 0;
 }
 
 bool WindowManagerRunning(const QString& display)
 {
-    Display* connection = open(display);
-    if (!connection)
-        return false;
-    const Atom check = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(connection, RootWindow(connection, 0), check, 0, 1, False,
-                           XA_WINDOW, &type, &format, &items, &after, &data)
-            == Success
-        && type == XA_WINDOW && items == 1;
-    if (data)
-        XFree(data);
-    XCloseDisplay(connection);
-    return found;
+    return rootWindowList(display, "_NET_SUPPORTING_WM_CHECK") > 0;
 }
 
 }
