@@ -2,8 +2,8 @@
 # One letterfield per display. Of two started in the same instant one switches the desktop to
 # 800x600, the other changes nothing, says so in a plain box and ends with status 0 once it is
 # dismissed (its text is not read here: letterfield's boxes do not answer a copy under the test
-# desktop's clipboard). After a SIGKILL of the running one and its guardian's restore a new start runs; the
-# desktop ends at 1024x768.
+# desktop's clipboard). After a SIGKILL of the running one and its guardian's restore a new start
+# runs, and a start on a second display runs beside it; the desktop ends at 1024x768.
 # e2e_single.sh <letterfield>
 source "$(dirname "$0")/e2e_support.sh"
 piece=$1
@@ -56,5 +56,9 @@ done
 start_piece "$piece"
 within_tenths 100 screen_is 800x600 || fail "a new start after SIGKILL did not switch ($(screen_size))"
 [ -z "$(window_titled letterfield)" ] || fail "a new start after SIGKILL was refused"
+# The check belongs to the display: on a second desktop, while this one runs, a start runs too.
+"$(dirname "$0")/../xsession" -- bash "$(dirname "$0")/e2e_other_display.sh" "$piece" \
+    || fail "letterfield could not run on a second display beside the first"
+screen_is 800x600 || fail "the run on the second display changed this desktop to $(screen_size)"
 expect_term_restores TERM 1024x768 "$mm" $(children_of "$piece_pid")
 echo "letterfield single per display: ok"
