@@ -118,12 +118,6 @@ void PresentationWindow::findScreen()
     const QByteArray name = m_title.toUtf8();
     changeProperty(c, m_screen, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(name.size()), name.constData());
     changeProperty(c, m_screen, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8, static_cast<std::uint32_t>(name.size()), name.constData());
-    // No frame (flags: decorations given; decorations: none), and above this window, with it.
-    const std::uint32_t noFrame[5] = { 2, 0, 0, 0, 0 };
-    const xcb_atom_t motifHints = atom(c, "_MOTIF_WM_HINTS");
-    changeProperty(c, m_screen, motifHints, motifHints, 32, 5, noFrame);
-    const xcb_window_t owner = static_cast<xcb_window_t>(winId());
-    changeProperty(c, m_screen, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
 }
 
 void PresentationWindow::centreScreen()
@@ -131,28 +125,33 @@ void PresentationWindow::centreScreen()
     xcb_connection_t* c = connection();
     if (!c)
         return;
+    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_screen), nullptr));
     const Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(c, xcb_get_geometry(c, m_screen), nullptr));
-    if (!size) {
+    if (!tree || !size) {
         // The nested server is gone; the run ends this window with it.
         m_screen = 0;
         m_serverTitle.clear();
         return;
     }
-    const Reply<xcb_translate_coordinates_reply_t> place(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, m_screen, size->root, 0, 0), nullptr));
-    if (!place)
+    const xcb_window_t self = static_cast<xcb_window_t>(winId());
+    const std::int32_t x = (width() - size->width) / 2;
+    const std::int32_t y = (height() - size->height) / 2;
+    if (tree->parent != self) {
+        // Taken out of the window manager's hands into this window (a window manager that framed
+        // it meanwhile lets it go when it is taken away), where nothing can come between the two.
+        std::free(xcb_request_check(c, xcb_reparent_window_checked(c, m_screen, self, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))));
+        std::free(xcb_request_check(c, xcb_map_window_checked(c, m_screen)));
         return;
-    const QRect area = geometry();
-    const std::int32_t x = area.x() + (area.width() - size->width) / 2;
-    const std::int32_t y = area.y() + (area.height() - size->height) / 2;
-    const QRect wanted(x, y, size->width, size->height);
-    // Asked once for each size: a window manager that places it otherwise is not asked again and again.
-    if ((place->dst_x == x && place->dst_y == y) || wanted == m_asked)
-        return;
-    m_asked = wanted;
-    // The window manager, asked on the window's behalf, puts its frame where the window lands there.
-    const std::uint32_t values[2] = { static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y) };
-    std::free(xcb_request_check(c, xcb_configure_window_checked(c, m_screen, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
+    }
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_screen), nullptr));
+    if (attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED)
+        std::free(xcb_request_check(c, xcb_map_window_checked(c, m_screen)));
+    // Again in the middle whenever the nested screen changes size.
+    if (size->x != x || size->y != y) {
+        const std::uint32_t values[2] = { static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y) };
+        std::free(xcb_request_check(c, xcb_configure_window_checked(c, m_screen, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
+    }
 }
 
 void PresentationWindow::focusScreen()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -8,10 +7,10 @@
 
 namespace contained {
 
-// A full-screen black window of the user's display that holds the nested server's own window at
-// its centre, undecorated and kept above it. The nested server keeps a window of its own (drawing
-// into one of ours would take its display modes away): this window finds it by the title it was
-// started with, gives it the piece's name, and centres it again whenever the nested screen
+// A full-screen black window of the user's display that holds the nested server's window at its
+// centre. The nested server opens a window of its own (told to draw into one of ours, it would
+// offer no display modes): this window finds it by the title it was started with, gives it the
+// piece's name, takes it in as a child of its own, and centres it again whenever the nested screen
 // changes size.
 class PresentationWindow : public QWidget {
     Q_OBJECT
@@ -40,8 +39,6 @@ private:
     QString m_title;
     // The nested server's window, once found.
     std::uint32_t m_screen { 0 };
-    // Where it was last asked to go.
-    QRect m_asked;
 };
 
 }

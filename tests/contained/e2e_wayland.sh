@@ -2,7 +2,8 @@
 # A contained piece on a Wayland desktop: weston (shown through its X11 back end on the test
 # desktop) with Xwayland. There the runner's nested server is an Xwayland window, and cursororbit
 # inside it still moves its pointer round the circle; the cursor the nested server draws itself
-# moves in pictures of that window.
+# moves in pictures of that window. Presented there, letterfield switches its nested display and
+# shows in the middle of the black screen.
 # e2e_wayland.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/support.sh"
@@ -30,4 +31,16 @@ wait "$runner_pid" 2>/dev/null
 piece_pid=
 # shellcheck disable=SC2086
 expect_gone 20 "after the runner ended" $started
+
+# Presenting letterfield there: the nested display switches to 800x600 and its screen sits in the
+# middle of the full-screen black window (Xwayland's screen is weston's 1600x1000).
+start_contained "$runner" letterfield --present
+started=$(descendants_of "$runner_pid")
+wait_until 20 eval '[ "$(display_size "$nested")" = 800x600 ]' || fail "the presented nested display is $(display_size "$nested"), not 800x600"
+wait_until 10 eval 'window=$(nested_window letterfield); [ -n "$window" ] && [ "$(window_area "$window")" = "400 200 800 600" ]' \
+    || fail "the presented 800x600 nested screen is at $(window_area "$window"), not in the middle"
+kill -TERM "$runner_pid"
+expect_exit 0 20
+# shellcheck disable=SC2086
+expect_gone 20 "after the presentation ended" $started
 echo "contained on Wayland: ok"
