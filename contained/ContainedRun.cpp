@@ -2,7 +2,7 @@
 
 #include "contained/Catalogue.h"
 #include "contained/NestedDisplay.h"
-#include "contained/PresentationWindow.h"
+#include "contained/NestedWindow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -81,54 +81,51 @@ ContainedRun::~ContainedRun()
     endAll();
 }
 
+std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece)
+{
+    if (!FindPiece(piece))
+        return Refusal { StatusNoPiece, QStringLiteral("pièce inconnue « %1 ». Les pièces : %2.").arg(piece, PieceNames()) };
+    const QFileInfo executable(pieceFolder + QLatin1Char('/') + piece);
+    if (!executable.isFile() || !executable.isExecutable())
+        return Refusal { StatusNoPiece, QStringLiteral("la pièce « %1 » est introuvable dans %2.").arg(piece, pieceFolder) };
+    if (QStandardPaths::findExecutable(QStringLiteral("Xephyr")).isEmpty())
+        return Refusal { StatusNoDisplay, QStringLiteral("le serveur X imbriqué Xephyr est introuvable ; "
+                                                         "installez le paquet xserver-xephyr.") };
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        return Refusal { StatusNoDisplay, QStringLiteral("le gestionnaire de fenêtres openbox est introuvable ; "
+                                                         "installez le paquet openbox.") };
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        return Refusal { StatusNoDisplay, QStringLiteral("aucun affichage X où ouvrir l'écran imbriqué "
+                                                         "(DISPLAY n'est pas défini).") };
+    if (!DisplayOpens(display))
+        return Refusal { StatusNoDisplay, QStringLiteral("impossible d'ouvrir l'affichage X « %1 » où montrer "
+                                                         "l'écran imbriqué.").arg(display) };
+    return std::nullopt;
+}
+
 void ContainedRun::Start()
 {
-    if (!FindPiece(m_piece)) {
-        fail(StatusNoPiece, QStringLiteral("pièce inconnue « %1 ». Les pièces : %2.").arg(m_piece, PieceNames()));
-        return;
-    }
-    const QFileInfo executable(m_pieceFolder + QLatin1Char('/') + m_piece);
-    if (!executable.isFile() || !executable.isExecutable()) {
-        fail(StatusNoPiece, QStringLiteral("la pièce « %1 » est introuvable dans %2.").arg(m_piece, m_pieceFolder));
-        return;
-    }
-    if (QStandardPaths::findExecutable(QStringLiteral("Xephyr")).isEmpty()) {
-        fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué Xephyr est introuvable ; "
-                                             "installez le paquet xserver-xephyr."));
-        return;
-    }
-    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
-        fail(StatusNoDisplay, QStringLiteral("le gestionnaire de fenêtres openbox est introuvable ; "
-                                             "installez le paquet openbox."));
-        return;
-    }
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        fail(StatusNoDisplay, QStringLiteral("aucun affichage X où ouvrir l'écran imbriqué "
-                                             "(DISPLAY n'est pas défini)."));
-        return;
-    }
     if (!m_guardian.Start()) {
         fail(StatusNoDisplay, QStringLiteral("impossible de lancer le processus de garde."));
         return;
     }
-    if (m_present) {
-        m_presentation = std::make_unique<PresentationWindow>();
-        connect(m_presentation.get(), &PresentationWindow::Closed, this, &ContainedRun::Stop);
-        m_presentation->showFullScreen();
-    }
+    m_window = std::make_unique<NestedWindow>(QSize(ScreenWidth, ScreenHeight), m_piece, m_present);
+    connect(m_window.get(), &NestedWindow::Closed, this, &ContainedRun::Stop);
+    if (m_present)
+        m_window->showFullScreen();
+    else
+        m_window->show();
     startServer();
 }
 
 void ContainedRun::startServer()
 {
-    // The nested server keeps a window of its own, also when presenting: drawing into a window of
-    // ours would leave it without the display modes that letterfield switches to. The presentation
-    // window finds it by a title no other window has, then gives it the piece's name.
-    QString title = m_piece;
-    if (m_presentation) {
-        title = QStringLiteral("%1 (%2)").arg(m_piece).arg(QCoreApplication::applicationPid());
-        m_presentation->Hold(title, m_piece);
-    }
+    // The nested server opens a window of its own, which ours takes in (drawing into a window of
+    // ours would leave it without the display modes that letterfield switches to). Ours finds it
+    // by a title no other window has.
+    const QString title = QStringLiteral("%1 (%2)").arg(m_piece).arg(QCoreApplication::applicationPid());
+    m_window->Hold(title);
     const QStringList arguments {
         QStringLiteral("-displayfd"), QStringLiteral("1"),
         QStringLiteral("-screen"), QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
@@ -246,17 +243,16 @@ void ContainedRun::startPiece()
 void ContainedRun::pieceEnded(int code, QProcess::ExitStatus status)
 {
     // A piece whose display went away may be heard of before the nested server's end is: the
-    // server's end is waited for, to know whether the user closed the window.
+    // server's end is waited for, and reported.
     if (m_server.state() != QProcess::NotRunning && !DisplayOpens(m_display))
         m_server.waitForFinished(GraceMs);
     if (m_ending)
         return;
-    // A piece that lost its display because the user closed it ended as the user asked.
-    m_status = m_windowClosed ? 0 : status == QProcess::CrashExit ? 128 + code : code;
+    m_status = status == QProcess::CrashExit ? 128 + code : code;
     // A program the piece started and left running (Kallo0 starts Kallo1) lives on in the nested
     // display, as it would on the desktop: the run ends once its windows have gone too, unless
     // the end was asked for.
-    if (!m_stopping && !m_windowClosed && ClientWindowsShown(m_display)) {
+    if (!m_stopping && ClientWindowsShown(m_display)) {
         connect(&m_remaining, &QTimer::timeout, this, [this] {
             if (!ClientWindowsShown(m_display))
                 finish();
@@ -286,16 +282,8 @@ void ContainedRun::serverEnded()
         fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué s'est arrêté avant le lancement de la pièce."));
         return;
     }
-    if (m_server.exitStatus() == QProcess::CrashExit) {
-        fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué s'est arrêté brutalement ; la pièce « %1 » est arrêtée.").arg(m_piece));
-        return;
-    }
-    // The user closed the nested window: the nested server ends with it at once (it offers no
-    // way to be asked first), and the piece is ended after it.
-    m_windowClosed = true;
-    // A piece already ended is finishing the run itself.
-    if (m_pieceProcess.state() != QProcess::NotRunning)
-        Stop();
+    // Ended from outside while the piece ran: the piece is ended with it.
+    fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué s'est arrêté pendant que la pièce « %1 » tournait.").arg(m_piece));
 }
 
 void ContainedRun::Stop()
@@ -341,8 +329,8 @@ void ContainedRun::endAll()
     endProcess(m_windowManager, m_windowManagerGroup);
     endProcess(m_server, m_serverGroup);
     m_guardian.StandDown();
-    if (m_presentation)
-        m_presentation->hide();
+    if (m_window)
+        m_window->hide();
 }
 
 }

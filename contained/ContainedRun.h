@@ -8,10 +8,22 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace contained {
 
-class PresentationWindow;
+class NestedWindow;
+
+// Why a piece cannot be run contained here: the status to end with and what to tell the user.
+struct Refusal {
+    int status;
+    QString message;
+};
+
+// Looks, before anything is started, for what a contained run needs: a known piece in
+// `pieceFolder`, the nested X server and the window manager installed, and a display to show
+// the nested screen on. Nothing when all is there.
+std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece);
 
 // One piece run inside a nested X server of its own (1024x768, 24 bits, 96 dpi) shown as a window
 // on the user's display: the nested server, a window manager inside it, then the piece. The user's
@@ -23,8 +35,8 @@ class ContainedRun : public QObject {
     Q_OBJECT
 
 public:
-    // `pieceFolder` holds the piece executables; `present` centres the nested screen on a
-    // full-screen black window.
+    // `pieceFolder` holds the piece executables, already checked by CheckRun; `present` centres
+    // the nested screen on a full-screen black window.
     ContainedRun(QString pieceFolder, QString piece, bool present, QObject* parent = nullptr);
     ~ContainedRun() override;
 
@@ -33,8 +45,8 @@ public:
     void Stop();
 
 signals:
-    // The piece's exit status (128 + signal when a signal ended it), or 2 when the piece does not
-    // exist and 3 when the nested display could not be set up.
+    // The piece's exit status (128 + signal when a signal ended it), or 2 when the piece could not
+    // be started and 3 when the nested display could not be set up or went away.
     void Finished(int status);
 
 private:
@@ -63,13 +75,12 @@ private:
     // Watches, once the piece has ended, for the windows of what it left running.
     QTimer m_remaining;
     int m_windowManagerChecks { 0 };
-    std::unique_ptr<PresentationWindow> m_presentation;
+    std::unique_ptr<NestedWindow> m_window;
     // Each child leads its own process group; the ids outlive the QProcess's knowledge of them.
     qint64 m_serverGroup { 0 };
     qint64 m_windowManagerGroup { 0 };
     qint64 m_pieceGroup { 0 };
     bool m_pieceStarted { false };
-    bool m_windowClosed { false };
     bool m_stopping { false };
     bool m_ending { false };
     int m_status { 0 };

@@ -5,11 +5,9 @@
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
 void printHelp(std::FILE* to)
@@ -50,20 +48,19 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Only the presentation mode shows a window of its own on the user's display.
-    std::unique_ptr<QCoreApplication> application;
-    if (present) {
-        if (!platform::prepareDisplay("contained"))
-            return 3;
-        application = std::make_unique<QApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
+    const QString pieceName = QString::fromLocal8Bit(piece);
+    if (const auto refusal = contained::CheckRun(platform::ProgramFolder(), pieceName)) {
+        std::fprintf(stderr, "contained : %s\n", refusal->message.toLocal8Bit().constData());
+        return refusal->status;
     }
-    contained::ContainedRun run(platform::ProgramFolder(), QString::fromLocal8Bit(piece), present);
-    QObject::connect(&run, &contained::ContainedRun::Finished, application.get(), [](int status) {
+    if (!platform::prepareDisplay("contained"))
+        return 3;
+    QApplication application(argc, argv);
+    contained::ContainedRun run(platform::ProgramFolder(), pieceName, present);
+    QObject::connect(&run, &contained::ContainedRun::Finished, &application, [](int status) {
         QCoreApplication::exit(status);
     });
     platform::OnTerminationSignals([&run] { run.Stop(); });
     QMetaObject::invokeMethod(&run, &contained::ContainedRun::Start, Qt::QueuedConnection);
-    return application->exec();
+    return application.exec();
 }

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Pieces run contained on a test desktop that is not 1024x768 (run it at 1920x1080): each runs in
-# a nested 1024x768 display shown as a window titled with its name, keys typed into that window
+# a nested 1024x768 display shown in a window titled with its name, keys typed into that window
 # reach it, and the test desktop's own pointer and screen size stay as they were. When the piece
-# ends (Escape typed in the nested window, or the window closed), the runner ends too, with the
-# piece's status, and takes the piece, its window manager and the nested server along; closing
-# the nested window ends the piece. In presentation mode the nested screen is centred on black,
-# keeps its display modes, and closing the presentation lets the piece end its own way. A program
+# ends (Escape typed in the nested window), the runner ends too, with the piece's status, and
+# takes the piece, its window manager and the nested server along. Closing the window asks the
+# piece to end while its display is still there: letterfield gives the nested mode back first.
+# In presentation mode the nested screen is centred on black and keeps its display modes. A program
 # the piece started (Kallo1, from Kallo0) keeps the run going until it ends too.
 # One row a run: piece | runner options | what to check while it runs | how it ends.
 # e2e.sh <contained>
@@ -21,7 +21,8 @@ check_hyperpages() {
     local x y w h
     wait_until 10 eval '[ "$(DISPLAY=$nested mouse_position)" = "491 384" ]' || fail "hyperpages did not put the nested cursor at 491 384"
     read -r x y w h < <(window_area "$window")
-    [ "${w}x$h" = 1024x768 ] || fail "the nested window is ${w}x$h, not 1024x768"
+    [ "${w}x$h" = 1024x768 ] || fail "the nested screen is ${w}x$h, not 1024x768"
+    [ "$(window_area "$toplevel")" = "$x $y $w $h" ] || fail "the runner's window is $(window_area "$toplevel"), not the nested screen's $x $y $w $h"
     wait_for_pixels 20 $((x + 5)) $((y + 10)) "$silver" || fail "hyperpages' strip does not show in the nested window"
 }
 
@@ -46,6 +47,13 @@ check_letterfield() {
 # The last size the nested display announced before it went away.
 last_announced_size() {
     grep -o 'width [0-9]*, height [0-9]*, mwidth' "$size_watch" | tail -n 1 | sed 's/width \([0-9]*\), height \([0-9]*\),.*/\1x\2/'
+}
+
+# In a window, the runner's window follows the nested screen to 800x600.
+check_letterfield_window() {
+    check_letterfield
+    wait_until 10 eval 'read -r _ _ w h < <(window_area "$window"); [ "${w}x$h" = 800x600 ] && [ "$(window_area "$toplevel")" = "$(window_area "$window")" ]' \
+        || fail "the runner's window is $(window_area "$toplevel") about a nested screen at $(window_area "$window")"
 }
 
 # Presenting letterfield: the nested display still switches to 800x600 (the nested server keeps
@@ -106,17 +114,14 @@ end_with_sibling() {
 
 # Typed into the nested window, as a person would.
 end_with_escape() {
-    xdotool windowactivate --sync "$toplevel"
-    # In presentation mode the black window hands the keyboard on to the nested screen.
-    wait_until 10 eval '[ "$(xdotool getwindowfocus -f)" = "$window" ]' || fail "the nested screen does not have the keyboard"
+    give_keyboard_to_nested "$toplevel"
     xdotool key Escape
     expect_exit 0 20
 }
 
-# Closed through the test desktop's window manager, as the user does, and the runner ends with
-# 0. The nested window ends its server at once; the presentation window asks the piece to end
-# while its display is still there, so that it takes its own way out (letterfield puts the nested
-# mode back).
+# Closed through the test desktop's window manager, as the user does: the runner asks the piece
+# to end while its display is still there, so that it takes its own way out (letterfield puts the
+# nested mode back), and ends with 0.
 end_by_closing() {
     wmctrl -i -c "$toplevel"
     expect_exit 0 20
@@ -133,8 +138,8 @@ end_with_term() {
 
 rows=(
     "hyperpages||check_hyperpages|end_with_escape"
-    "cursororbit||check_cursororbit|end_by_closing"
-    "letterfield||check_letterfield|end_with_term"
+    "cursororbit||check_cursororbit|end_with_escape"
+    "letterfield||check_letterfield_window|end_by_closing"
     "cursororbit|--present|check_present|end_with_escape"
     "stillpicture|--present|check_black_border|end_with_term"
     "letterfield|--present|check_letterfield_present|end_by_closing"
@@ -145,10 +150,11 @@ for row in "${rows[@]}"; do
     xdotool mousemove 100 100
     # shellcheck disable=SC2086
     start_contained "$runner" "$piece" $options
-    wait_until 10 eval 'window=$(nested_window "$piece"); [ -n "$window" ]' || fail "no window titled $piece on the test desktop"
-    # In presentation mode the nested screen is inside the black window, which the desktop manages.
-    toplevel=$window
-    [ -z "$options" ] || toplevel=$(find_windows --onlyvisible --name '^Présentation$' | head -n 1)
+    toplevel=$(nested_window "$piece")
+    [ -n "$toplevel" ] || fail "no window titled $piece on the test desktop"
+    # The nested server's own window, once the runner's window has taken it in.
+    wait_until 10 eval 'window=$(nested_screen "$toplevel"); [ -n "$window" ] && [ "$window" != "$(printf "0x%x" "$toplevel")" ]' \
+        || fail "the window titled $piece holds no nested screen"
     started=$(descendants_of "$runner_pid")
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 

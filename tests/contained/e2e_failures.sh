@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # The runner refuses what it cannot do with a French message and a non-zero status, and leaves
 # nothing running: an unknown piece, a piece missing from its folder, no nested server to be
-# found, a nested server that cannot start (no display to open its window on), a stray argument.
+# found, no display to show the nested screen on, a nested server that cannot start, a stray
+# argument.
 # One row a case: what to run | the status | words the message holds.
 # e2e_failures.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
 runner=$1
 
-mkdir -p "$e2e_work/alone" "$e2e_work/nothing"
+mkdir -p "$e2e_work/alone" "$e2e_work/nothing" "$e2e_work/broken"
 cp "$runner" "$e2e_work/alone/contained"
+printf '#!/bin/sh\necho "Xephyr cannot start here" >&2\nexit 1\n' >"$e2e_work/broken/Xephyr"
+chmod +x "$e2e_work/broken/Xephyr"
 
 rows=(
     "$runner nosuchpiece|2|pièce inconnue « nosuchpiece »"
     "$e2e_work/alone/contained stillpicture|2|la pièce « stillpicture » est introuvable dans $e2e_work/alone"
     "env PATH=$e2e_work/nothing $runner stillpicture|3|Xephyr est introuvable ; installez le paquet xserver-xephyr"
-    "env DISPLAY=:4999 $runner stillpicture|3|le serveur X imbriqué n'a pas pu démarrer sur l'affichage « :4999 »"
+    "env DISPLAY=:4999 $runner stillpicture|3|impossible d'ouvrir l'affichage X « :4999 » où montrer l'écran imbriqué"
+    "env PATH=$e2e_work/broken:$PATH $runner stillpicture|3|le serveur X imbriqué n'a pas pu démarrer sur l'affichage « $DISPLAY »"
     "env -u DISPLAY $runner stillpicture|3|DISPLAY n'est pas défini"
     "$runner --fullscreen stillpicture|2|argument inattendu « --fullscreen »"
 )

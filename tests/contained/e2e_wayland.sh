@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A contained piece on a Wayland desktop: weston (shown through its X11 back end on the test
-# desktop) with Xwayland. There the runner's nested server is an Xwayland window, and cursororbit
+# desktop) with Xwayland. There the runner's window is an Xwayland window, and cursororbit
 # inside it still moves its pointer round the circle; the cursor the nested server draws itself
 # moves in pictures of that window. Presented there, letterfield switches its nested display and
 # shows in the middle of the black screen.
@@ -19,8 +19,10 @@ xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$e2e_wo
 
 export DISPLAY=$xwayland WAYLAND_DISPLAY=pieces-wayland
 start_contained "$runner" cursororbit
-window=$(nested_window cursororbit)
-[ -n "$window" ] || fail "no window titled cursororbit on Xwayland"
+toplevel=$(nested_window cursororbit)
+[ -n "$toplevel" ] || fail "no window titled cursororbit on Xwayland"
+wait_until 10 eval 'window=$(nested_screen "$toplevel"); [ -n "$window" ] && [ "$window" != "$(printf "0x%x" "$toplevel")" ]' \
+    || fail "the runner's window holds no nested screen"
 started=$(descendants_of "$runner_pid")
 
 DISPLAY=$nested expect_cursor_on_circle 512 384 128 20 0.05 10
@@ -37,7 +39,7 @@ expect_gone 20 "after the runner ended" $started
 start_contained "$runner" letterfield --present
 started=$(descendants_of "$runner_pid")
 wait_until 20 eval '[ "$(display_size "$nested")" = 800x600 ]' || fail "the presented nested display is $(display_size "$nested"), not 800x600"
-wait_until 10 eval 'window=$(nested_window letterfield); [ -n "$window" ] && [ "$(window_area "$window")" = "400 200 800 600" ]' \
+wait_until 10 eval 'window=$(nested_screen "$(nested_window letterfield)"); [ -n "$window" ] && [ "$(window_area "$window")" = "400 200 800 600" ]' \
     || fail "the presented 800x600 nested screen is at $(window_area "$window"), not in the middle"
 kill -TERM "$runner_pid"
 expect_exit 0 20

@@ -30,7 +30,8 @@ for round in 1 2; do
     piece_running || fail "the gallery ended while a piece ran"
 
     started=$(descendants_of "$runner_pid")
-    xdotool windowactivate --sync "$window" key Escape
+    give_keyboard_to_nested "$window"
+    xdotool key Escape
     # shellcheck disable=SC2086
     expect_gone 20 "round $round, after Escape in pictureswap" $started "$runner_pid"
     wait_until 10 eval '[ "$(xdotool getactivewindow)" = "$gallery_window" ]' || fail "round $round: the gallery did not come back"

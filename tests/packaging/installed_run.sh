@@ -42,7 +42,8 @@ wait_until 30 eval 'runner_pid=$(pgrep -P "$piece_pid" -x contained); [ -n "$run
 expect_installed_piece "$runner_pid" stillpicture
 started=$(descendants_of "$runner_pid")
 wait_until 30 eval 'window=$(nested_window stillpicture); [ -n "$window" ]' || fail "no nested window titled stillpicture"
-xdotool windowactivate --sync "$window" key Escape
+give_keyboard_to_nested "$window"
+xdotool key Escape
 # shellcheck disable=SC2086
 expect_gone 20 "after Escape in stillpicture" $started "$runner_pid"
 wait_until 10 eval '[ "$(xdotool getactivewindow)" = "$gallery_window" ]' || fail "the gallery did not come back"

@@ -1,4 +1,4 @@
-#include "contained/PresentationWindow.h"
+#include "contained/NestedWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -7,7 +7,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace contained {
@@ -29,21 +28,6 @@ xcb_connection_t* connection()
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// The window may be gone by the time a request reaches the server: the error is taken here, not
-// left to the toolkit's event queue.
-void changeProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-    std::uint8_t format, std::uint32_t count, const void* data)
-{
-    std::free(xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, property, type, format, count, data)));
 }
 
 QString windowName(xcb_connection_t* c, xcb_window_t window)
@@ -80,47 +64,52 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
 }
 }
 
-PresentationWindow::PresentationWindow()
+NestedWindow::NestedWindow(QSize screenSize, const QString& title, bool present)
+    : m_present(present)
 {
-    setWindowTitle(QStringLiteral("Présentation"));
+    setWindowTitle(title);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
+    // Pixels stay 1:1: the nested server cannot scale its screen.
+    if (!m_present)
+        setFixedSize(screenSize);
     startTimer(WatchMs);
 }
 
-void PresentationWindow::Hold(const QString& serverTitle, const QString& title)
+void NestedWindow::Hold(const QString& serverTitle)
 {
     m_serverTitle = serverTitle;
-    m_title = title;
 }
 
-void PresentationWindow::timerEvent(QTimerEvent*)
+void NestedWindow::timerEvent(QTimerEvent*)
 {
     if (!m_screen)
         findScreen();
     if (m_screen) {
-        centreScreen();
+        placeScreen();
         focusScreen();
     }
 }
 
-void PresentationWindow::findScreen()
+void NestedWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Keys typed right after the window is activated belong to the nested screen already.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_screen)
+        focusScreen();
+}
+
+void NestedWindow::findScreen()
 {
     xcb_connection_t* c = connection();
     if (!c || m_serverTitle.isEmpty())
         return;
-    const xcb_window_t found = findNamed(c, rootOf(c, static_cast<xcb_window_t>(winId())), m_serverTitle, FrameDepth);
-    if (!found)
-        return;
-    m_screen = found;
-    const QByteArray name = m_title.toUtf8();
-    changeProperty(c, m_screen, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(name.size()), name.constData());
-    changeProperty(c, m_screen, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8, static_cast<std::uint32_t>(name.size()), name.constData());
+    m_screen = findNamed(c, rootOf(c, static_cast<xcb_window_t>(winId())), m_serverTitle, FrameDepth);
 }
 
-void PresentationWindow::centreScreen()
+void NestedWindow::placeScreen()
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -133,12 +122,18 @@ void PresentationWindow::centreScreen()
         m_serverTitle.clear();
         return;
     }
+    // A window follows the nested screen's size; a presentation keeps it in its middle.
+    if (!m_present && this->size() != QSize(size->width, size->height))
+        setFixedSize(size->width, size->height);
+    const std::int32_t x = m_present ? (width() - size->width) / 2 : 0;
+    const std::int32_t y = m_present ? (height() - size->height) / 2 : 0;
     const xcb_window_t self = static_cast<xcb_window_t>(winId());
-    const std::int32_t x = (width() - size->width) / 2;
-    const std::int32_t y = (height() - size->height) / 2;
     if (tree->parent != self) {
         // Taken out of the window manager's hands into this window (a window manager that framed
-        // it meanwhile lets it go when it is taken away), where nothing can come between the two.
+        // it meanwhile lets it go when it is taken away): its close box is this window's. In the
+        // save set it goes back to the root, not down with this window, if the runner dies: the
+        // nested server then lives until the guardian has let the piece give back what it changed.
+        std::free(xcb_request_check(c, xcb_change_save_set_checked(c, XCB_SET_MODE_INSERT, m_screen)));
         std::free(xcb_request_check(c, xcb_reparent_window_checked(c, m_screen, self, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))));
         std::free(xcb_request_check(c, xcb_map_window_checked(c, m_screen)));
         return;
@@ -147,19 +142,18 @@ void PresentationWindow::centreScreen()
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_screen), nullptr));
     if (attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED)
         std::free(xcb_request_check(c, xcb_map_window_checked(c, m_screen)));
-    // Again in the middle whenever the nested screen changes size.
     if (size->x != x || size->y != y) {
         const std::uint32_t values[2] = { static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y) };
         std::free(xcb_request_check(c, xcb_configure_window_checked(c, m_screen, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
     }
 }
 
-void PresentationWindow::focusScreen()
+void NestedWindow::focusScreen()
 {
     xcb_connection_t* c = connection();
     if (!c)
         return;
-    // The window manager focuses this window (when it shows, when the user clicks on the black):
+    // The window manager focuses this window (when it shows, when the user comes back to it):
     // the keyboard goes on to the nested screen.
     const Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     if (!focus || focus->focus != static_cast<xcb_window_t>(winId()))
@@ -167,7 +161,7 @@ void PresentationWindow::focusScreen()
     std::free(xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, m_screen, XCB_CURRENT_TIME)));
 }
 
-void PresentationWindow::closeEvent(QCloseEvent* event)
+void NestedWindow::closeEvent(QCloseEvent* event)
 {
     // The run ends the piece and hides this window once all is stopped.
     event->ignore();
