@@ -98,14 +98,18 @@ changed_box() { # changed_box <picture> <picture>
 }
 
 # Fails unless the cursor the nested server draws itself (-sw-cursor) moves in pictures of its
-# window on a display: successive pictures differ only near the circle the cursor runs on.
+# window on a display: successive pictures differ only near the circle the cursor runs on, and
+# three of them have differed before the seconds run out (a busy machine draws less often).
 expect_drawn_cursor_moving() { # expect_drawn_cursor_moving <display> <window> <cx> <cy> <radius>
-    local display=$1 window=$2 cx=$3 cy=$4 radius=$5 look box moved=0
+    local display=$1 window=$2 cx=$3 cy=$4 radius=$5 look=0 box moved=0 deadline=$((SECONDS + 30))
     DISPLAY=$display timeout 20 import -window "$window" "$e2e_work/look0.png" || fail "no picture of the nested window"
-    for look in 1 2 3 4 5; do
+    while [ "$moved" -lt 3 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the drawn cursor moved in only $moved of $look pictures"
         sleep 0.2
+        look=$((look + 1))
         DISPLAY=$display timeout 20 import -window "$window" "$e2e_work/look$look.png" || fail "no picture of the nested window"
         box=$(changed_box "$e2e_work/look$((look - 1)).png" "$e2e_work/look$look.png")
+        rm -f "$e2e_work/look$((look - 1)).png"
         [ "$box" = 0 ] && continue
         moved=$((moved + 1))
         # A cursor is at most 32 pixels wide; its hot spot is on the circle.
@@ -114,7 +118,6 @@ expect_drawn_cursor_moving() { # expect_drawn_cursor_moving <display> <window> <
             exit !(b[2] >= cx - r - 40 && b[4] <= cx + r + 40 && b[3] >= cy - r - 40 && b[5] <= cy + r + 40)
         }' || fail "pictures of the nested window changed away from the cursor's circle: $box"
     done
-    [ "$moved" -ge 3 ] || fail "the drawn cursor moved in only $moved of 5 pictures"
 }
 
 # Fails if the nested server left its display taken: its lock file (which holds the server's

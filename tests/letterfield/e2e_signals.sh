@@ -12,7 +12,13 @@ for signal in "$@"; do
     screen_is 1024x768 || fail "the desktop is $(screen_size) before the SIG$signal run"
     # Started as a shell starts a job: leading a process group of its own.
     [ "$signal" = GROUP ] && set -m
-    start_piece "$piece"
+    if [ "$signal" = SEGV ]; then
+        # The SIGSEGV sent here is not a fault of the piece: it dies of it as it would without the
+        # sanitizers, which would otherwise report it as a crash.
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}:handle_segv=0" start_piece "$piece"
+    else
+        start_piece "$piece"
+    fi
     set +m
     within_tenths 100 screen_is 800x600 || fail "the desktop did not become 800x600"
     sleep 1
