@@ -153,8 +153,7 @@ for row in "${rows[@]}"; do
     toplevel=$(nested_window "$piece")
     [ -n "$toplevel" ] || fail "no window titled $piece on the test desktop"
     # The nested server's own window, once the runner's window has taken it in.
-    wait_until 10 eval 'window=$(nested_screen "$toplevel"); [ -n "$window" ] && [ "$window" != "$(printf "0x%x" "$toplevel")" ]' \
-        || fail "the window titled $piece holds no nested screen"
+    window=$(wait_for_nested_screen "$toplevel") || exit 1
     started=$(descendants_of "$runner_pid")
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 

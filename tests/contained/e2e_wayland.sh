@@ -21,8 +21,7 @@ export DISPLAY=$xwayland WAYLAND_DISPLAY=pieces-wayland
 start_contained "$runner" cursororbit
 toplevel=$(nested_window cursororbit)
 [ -n "$toplevel" ] || fail "no window titled cursororbit on Xwayland"
-wait_until 10 eval 'window=$(nested_screen "$toplevel"); [ -n "$window" ] && [ "$window" != "$(printf "0x%x" "$toplevel")" ]' \
-    || fail "the runner's window holds no nested screen"
+window=$(wait_for_nested_screen "$toplevel") || exit 1
 started=$(descendants_of "$runner_pid")
 
 DISPLAY=$nested expect_cursor_on_circle 512 384 128 20 0.05 10

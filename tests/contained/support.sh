@@ -47,17 +47,25 @@ nested_window() { # nested_window <piece>
     find_windows --onlyvisible --name "^$1\$" | head -n 1
 }
 
-# The nested server's own window, which the runner's window takes in: the deepest of its tree.
+# The nested server's own window, which the runner's window takes in: the deepest of its tree
+# (xwininfo lists only the window's descendants indented); nothing before it is taken in.
 nested_screen() { # nested_screen <runner's window>
     xwininfo -tree -id "$1" | awk '/^ *0x/ { depth = match($0, /[^ ]/); if (depth > deepest) { deepest = depth; id = $1 } } END { print id }'
+}
+
+# Waits until the runner's window has taken the nested server's window in, and prints it.
+wait_for_nested_screen() { # wait_for_nested_screen <runner's window>
+    local runner_window=$1 screen=
+    wait_until 10 eval 'screen=$(nested_screen "$runner_window"); [ -n "$screen" ]' \
+        || fail "the runner's window holds no nested screen"
+    echo "$screen"
 }
 
 # Activates the runner's window, as a click on it would, and waits until the keyboard has gone on
 # to the nested screen: keys typed next reach the piece.
 give_keyboard_to_nested() { # give_keyboard_to_nested <runner's window>
     local runner_window=$1 screen
-    wait_until 10 eval 'screen=$(nested_screen "$runner_window"); [ -n "$screen" ] && [ "$screen" != "$(printf "0x%x" "$runner_window")" ]' \
-        || fail "the runner's window holds no nested screen"
+    screen=$(wait_for_nested_screen "$runner_window") || exit 1
     xdotool windowactivate --sync "$runner_window"
     wait_until 10 eval '[ "$(printf "0x%x" "$(xdotool getwindowfocus -f)")" = "$screen" ]' \
         || fail "the nested screen does not have the keyboard"
