@@ -25,9 +25,9 @@ have=$(cd "$programs" && find . -mindepth 1 | sed 's|^\./||' | sort)
 
 # data file | its source
 data=(
-    "Data.mp3|kallo1/data/Data.mp3"
-    "Data.wav|roundgrid/data/Data.wav"
-    "Alphabet.bmp|letterfield/Alphabet.bmp"
+    "Data.mp3|pieces/kallo1/data/Data.mp3"
+    "Data.wav|pieces/roundgrid/data/Data.wav"
+    "Alphabet.bmp|pieces/letterfield/Alphabet.bmp"
 )
 for row in "${data[@]}"; do
     cmp -s "$programs/${row%%|*}" "$source/${row#*|}" || fail "${row%%|*} differs from ${row#*|}"

@@ -191,16 +191,16 @@ std::vector<PieceIcon> makePieceIcons(const QDir& source)
         allRead = allRead && !picture.isNull();
         return picture;
     };
-    const QImage sunset = read("stillpicture/pictures/Image1.bmp");
-    const QImage day = read("pictureswap/pictures/Image1.bmp");
-    const QImage night = read("pictureswap/pictures/Image2.bmp");
-    const QImage orbit = read("cursororbit/pictures/ImageGraphique.jpg");
-    const QImage milestone = read("hyperpages/pictures/Borne.bmp");
-    const QImage alphabet = read("letterfield/Alphabet.bmp");
-    const QImage equals = read("letterfield/pictures/egal.bmp");
-    const QImage close = read("soundwindows/pictures/ImageButtonClose.bmp");
-    const QImage left = read("soundwindows/pictures/ImageButtonLeft.bmp");
-    const QImage right = read("soundwindows/pictures/ImageButtonRight.bmp");
+    const QImage sunset = read("pieces/stillpicture/pictures/Image1.bmp");
+    const QImage day = read("pieces/pictureswap/pictures/Image1.bmp");
+    const QImage night = read("pieces/pictureswap/pictures/Image2.bmp");
+    const QImage orbit = read("pieces/cursororbit/pictures/ImageGraphique.jpg");
+    const QImage milestone = read("pieces/hyperpages/pictures/Borne.bmp");
+    const QImage alphabet = read("pieces/letterfield/Alphabet.bmp");
+    const QImage equals = read("pieces/letterfield/pictures/egal.bmp");
+    const QImage close = read("libs/soundwindows/pictures/ImageButtonClose.bmp");
+    const QImage left = read("libs/soundwindows/pictures/ImageButtonLeft.bmp");
+    const QImage right = read("libs/soundwindows/pictures/ImageButtonRight.bmp");
     if (!allRead)
         return {};
 

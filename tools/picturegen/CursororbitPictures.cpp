@@ -78,6 +78,6 @@ QImage captionPicture()
 
 bool makeCursororbitPictures(const QDir& source)
 {
-    return orbitPicture().save(source.filePath(QStringLiteral("cursororbit/pictures/ImageGraphique.jpg")), "JPEG", 80)
-        && writeBmp(captionPicture(), 8, source.filePath(QStringLiteral("cursororbit/pictures/ImageTexte.bmp")));
+    return orbitPicture().save(source.filePath(QStringLiteral("pieces/cursororbit/pictures/ImageGraphique.jpg")), "JPEG", 80)
+        && writeBmp(captionPicture(), 8, source.filePath(QStringLiteral("pieces/cursororbit/pictures/ImageTexte.bmp")));
 }

@@ -8,7 +8,7 @@
 
 inline QString picturePath(const QDir& source, const char* name)
 {
-    return source.filePath(QStringLiteral("hyperpages/pictures/%1.bmp").arg(QLatin1String(name)));
+    return source.filePath(QStringLiteral("pieces/hyperpages/pictures/%1.bmp").arg(QLatin1String(name)));
 }
 
 // Arial's stand-in at a pixel height.

@@ -228,7 +228,7 @@ QImage photoIdPicture()
 
 bool makeHyperpagesPictures(const QDir& source)
 {
-    source.mkpath(QStringLiteral("hyperpages/pictures"));
+    source.mkpath(QStringLiteral("pieces/hyperpages/pictures"));
     return writeBmp(boutonPicture(), 24, picturePath(source, "Bouton"))
         && writeBmp(boutonActifPicture(), 24, picturePath(source, "BoutonActif"))
         && writeBmp(sortiePicture(), 24, picturePath(source, "Sortie"))

@@ -68,7 +68,7 @@ QImage closeButton()
 
 bool makeKalloPictures(const QDir& source)
 {
-    const QString folder = source.filePath(QStringLiteral("soundwindows/pictures"));
+    const QString folder = source.filePath(QStringLiteral("libs/soundwindows/pictures"));
     QDir().mkpath(folder);
     const QPolygon left = leftChevron();
     const struct {

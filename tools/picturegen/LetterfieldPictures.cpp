@@ -117,7 +117,7 @@ QImage alphabetPicture()
 
 bool makeLetterfieldPictures(const QDir& source)
 {
-    return writeBmp(phrasePicture(), 1, source.filePath(QStringLiteral("letterfield/pictures/phrase.bmp")))
-        && writeBmp(egalPicture(), 1, source.filePath(QStringLiteral("letterfield/pictures/egal.bmp")))
-        && writeBmp(alphabetPicture(), 24, source.filePath(QStringLiteral("letterfield/Alphabet.bmp")));
+    return writeBmp(phrasePicture(), 1, source.filePath(QStringLiteral("pieces/letterfield/pictures/phrase.bmp")))
+        && writeBmp(egalPicture(), 1, source.filePath(QStringLiteral("pieces/letterfield/pictures/egal.bmp")))
+        && writeBmp(alphabetPicture(), 24, source.filePath(QStringLiteral("pieces/letterfield/Alphabet.bmp")));
 }

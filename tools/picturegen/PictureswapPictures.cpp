@@ -87,6 +87,6 @@ QImage nightPicture()
 // Two views of one landscape, by day and by night.
 bool makePictureswapPictures(const QDir& source)
 {
-    return writeBmp(dayPicture(), 24, source.filePath(QStringLiteral("pictureswap/pictures/Image1.bmp")))
-        && writeBmp(nightPicture(), 24, source.filePath(QStringLiteral("pictureswap/pictures/Image2.bmp")));
+    return writeBmp(dayPicture(), 24, source.filePath(QStringLiteral("pieces/pictureswap/pictures/Image1.bmp")))
+        && writeBmp(nightPicture(), 24, source.filePath(QStringLiteral("pieces/pictureswap/pictures/Image2.bmp")));
 }

@@ -63,5 +63,5 @@ bool makeStillpicturePictures(const QDir& source)
             line[x] = static_cast<uchar>(index);
         }
     }
-    return writeBmp(picture, 8, source.filePath(QStringLiteral("stillpicture/pictures/Image1.bmp")));
+    return writeBmp(picture, 8, source.filePath(QStringLiteral("pieces/stillpicture/pictures/Image1.bmp")));
 }

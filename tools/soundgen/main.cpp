@@ -1,6 +1,6 @@
 // Makes the sound files the pieces read from their program folder:
 //   soundgen <source folder>
-// writes kallo1/data/Data.mp3 and roundgrid/data/Data.wav: the same three seconds of a low
+// writes pieces/kallo1/data/Data.mp3 and pieces/roundgrid/data/Data.wav: the same three seconds of a low
 // organ chord with a gliding voice and bell strokes, 44100 Hz, 16-bit stereo. The pieces play it
 // slowed down many times and draw its waveform, so it is made of clear, distinct partials.
 // The WAV comes out byte for byte the same each time; the MP3 encoder's bytes vary from run to
@@ -97,8 +97,8 @@ int main(int argc, char* argv[])
     }
     const std::string source = argv[1];
     const std::vector<short> samples = makeSound();
-    const bool written = write(source + "/kallo1/data/Data.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, samples)
-        && write(source + "/roundgrid/data/Data.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, samples);
+    const bool written = write(source + "/pieces/kallo1/data/Data.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, samples)
+        && write(source + "/pieces/roundgrid/data/Data.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, samples);
     if (!written) {
         std::fprintf(stderr, "soundgen: a sound file could not be written\n");
         return 1;

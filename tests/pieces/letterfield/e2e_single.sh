@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# One letterfield per display. Of two started in the same instant one switches the desktop to
+# 800x600, the other changes nothing, says so in a plain box and ends with status 0 once it is
+# dismissed (its text is not read here: letterfield's boxes do not answer a copy under the test
+# desktop's clipboard). After a SIGKILL of the running one and its guardian's restore a new start
+# runs, and a start on a second display runs beside it; the desktop ends at 1024x768.
+# e2e_single.sh <letterfield>
+source "$(dirname "$0")/e2e_support.sh"
+piece=$1
+
+screen_is 1024x768 || fail "the desktop is $(screen_size) before the start"
+mm=$(screen_mm)
+"$piece" 2>"$e2e_work/piece.err" &
+first=$!
+"$piece" 2>>"$e2e_work/piece.err" &
+second=$!
+cleanup_both() { kill "$first" "$second" 2>/dev/null; e2e_cleanup; }
+trap cleanup_both EXIT
+
+# The box, once it names its process (the window may show before it says whose it is).
+box_of_a_start() {
+    box=$(window_titled letterfield) || return 1
+    refused=$(xdotool getwindowpid "$box" 2>/dev/null)
+    [ "$refused" = "$first" ] || [ "$refused" = "$second" ]
+}
+box= refused=
+wait_until 30 box_of_a_start || fail "no box of either start says that letterfield already runs (window $box, pid $refused)"
+if [ "$refused" = "$first" ]; then piece_pid=$second; else piece_pid=$first; fi
+within_tenths 100 screen_is 800x600 || fail "the running one did not switch to 800x600 ($(screen_size))"
+xprop -id "$box" _NET_WM_NAME | grep -q '= "letterfield"$' || fail "the box is titled $(xprop -id "$box" _NET_WM_NAME)"
+[ "$(find_windows --onlyvisible --pid "$refused" | wc -l)" -eq 1 ] \
+    || fail "the refused start shows more than its box"
+# The running one may take the focus back as it starts: OK is pressed again until the box goes.
+dismissed() {
+    kill -0 "$refused" 2>/dev/null || return 0
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null
+    sleep 0.5
+    ! kill -0 "$refused" 2>/dev/null
+}
+wait_until 20 dismissed || fail "the refused start did not end after OK"
+wait "$refused"
+status=$?
+[ "$status" -eq 0 ] || fail "the refused start ended with status $status"
+screen_is 800x600 || fail "the refused start changed the desktop to $(screen_size)"
+kill -0 "$piece_pid" 2>/dev/null || fail "the running one ended with the refused one"
+
+guardians=$(children_of "$piece_pid")
+kill -KILL "$piece_pid"
+wait "$piece_pid" 2>/dev/null
+piece_pid=
+within_tenths 20 screen_is 1024x768 || fail "after SIGKILL the desktop is $(screen_size)"
+for guardian in $guardians; do
+    within_tenths 20 eval "! kill -0 $guardian 2>/dev/null" || fail "the guardian outlived its restore"
+done
+
+start_piece "$piece"
+within_tenths 100 screen_is 800x600 || fail "a new start after SIGKILL did not switch ($(screen_size))"
+[ -z "$(window_titled letterfield)" ] || fail "a new start after SIGKILL was refused"
+# The check belongs to the display: on a second desktop, while this one runs, a start runs too.
+"$(dirname "$0")/../../xsession" -- bash "$(dirname "$0")/e2e_other_display.sh" "$piece" \
+    || fail "letterfield could not run on a second display beside the first"
+screen_is 800x600 || fail "the run on the second display changed this desktop to $(screen_size)"
+expect_term_restores TERM 1024x768 "$mm" $(children_of "$piece_pid")
+echo "letterfield single per display: ok"
