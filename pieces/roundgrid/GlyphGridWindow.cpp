@@ -21,19 +21,9 @@
 
 namespace roundgrid {
 
-GlyphGridWindow* MainForm = nullptr;
-
 namespace {
 
 constexpr long double TwoPi = 6.283185307179586476925286766559005768L;
-
-// State the window's handlers share.
-int FrameTime = 0;
-int CentreX = 0;
-int CentreY = 0;
-int Radius = 0;
-int Angle = 0;
-int Direction = 1;
 
 // Milliseconds on a 32-bit counter that wraps round, like the system tick count.
 std::uint32_t GetTickCount()
@@ -197,14 +187,19 @@ std::uint32_t frameSleep(std::uint32_t t0, std::uint32_t t1, int frameTime)
 }
 
 GlyphGridWindow::GlyphGridWindow(QWidget* owner)
+    : GlyphGridWindow(platform::Screen(), owner)
+{
+}
+
+GlyphGridWindow::GlyphGridWindow(const platform::ScreenInfo& screen, QWidget* owner)
     : QWidget(owner)
     , Timer1(new QTimer(this))
     , TimerCursor(new QTimer(this))
     , Timer2(new QTimer(this))
     , IdleTimer(new QTimer(this))
+    , Circle(roundLayout({ screen.Width, screen.Height }))
+    , PixelsPerInch(screen.PixelsPerInchY > 0 ? screen.PixelsPerInchY : 96)
 {
-    const platform::ScreenInfo screen = platform::Screen();
-    PixelsPerInch = screen.PixelsPerInchY > 0 ? screen.PixelsPerInchY : 96;
 
     // The stored layout: the caption, the stay-on-top style, the design size at the screen centre.
     setWindowTitle(QStringLiteral("roundgrid"));
@@ -240,15 +235,8 @@ GlyphGridWindow::GlyphGridWindow(QWidget* owner)
     });
     IdleTimer->start(0);
 
-    const RoundLayout layout = roundLayout({ screen.Width, screen.Height });
-    CentreX = layout.CentreX;
-    CentreY = layout.CentreY;
-    Radius = layout.Radius;
     // Set once: the circle is about the screen centre once the window is maximised at the origin.
-    setMask(QRegion(layout.RegionBox, QRegion::Ellipse));
-
-    Angle = -90;
-    Direction = 1;
+    setMask(QRegion(Circle.RegionBox, QRegion::Ellipse));
 }
 
 void GlyphGridWindow::setGlyphPoints(int points)
@@ -334,7 +322,7 @@ void GlyphGridWindow::Timer1Timer()
 
 void GlyphGridWindow::TimerCursorTimer()
 {
-    const QPoint point = cursorPoint(Direction, Angle, Radius, { CentreX, CentreY });
+    const QPoint point = cursorPoint(Direction, Angle, Circle.Radius, { Circle.CentreX, Circle.CentreY });
     platform::SetCursorPos(point.x(), point.y());
     Angle = nextAngle(Angle);
 }

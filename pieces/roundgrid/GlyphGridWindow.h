@@ -5,6 +5,7 @@
 // edge. Closing it ends the program.
 
 #include "platform/Colour.h"
+#include "platform/Screen.h"
 #include "roundgrid/GlyphSprites.h"
 
 #include <QFont>
@@ -114,6 +115,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    GlyphGridWindow(const platform::ScreenInfo& screen, QWidget* owner);
+
     void FormShow();
     void FormResize();
     void FormKeyPress(char Key);
@@ -128,24 +131,26 @@ private:
     void AdvanceGrid();
     void DrawGrid(QWidget* Target, GlyphDrawing drawing = GlyphDrawing::Shown);
 
-    QTimer* Timer1 = nullptr;
-    QTimer* TimerCursor = nullptr;
-    QTimer* Timer2 = nullptr;
-    QTimer* IdleTimer = nullptr; // stands in for the application's idle event
+    QTimer* Timer1 { nullptr };
+    QTimer* TimerCursor { nullptr };
+    QTimer* Timer2 { nullptr };
+    QTimer* IdleTimer { nullptr }; // stands in for the application's idle event
+
+    RoundLayout Circle;
+    int Angle { -90 };
+    int Direction { 1 };
+    int FrameTime { 0 };
 
     CellGrid Grid;
     BrightRows BrightChars;
-    int CharWidth = 0;
-    int CharHeight = 0;
-    int RowCount = 0;
-    int ColCount = 0;
+    int CharWidth { 0 };
+    int CharHeight { 0 };
+    int RowCount { 0 };
+    int ColCount { 0 };
     QImage Buffer; // the whole client area, RGB32
     QFont BufferFont;
-    int PixelsPerInch = 96;
+    int PixelsPerInch { 96 };
     GlyphSprites Sprites;
 };
-
-// The round window, once the start-up has made it.
-extern GlyphGridWindow* MainForm;
 
 }

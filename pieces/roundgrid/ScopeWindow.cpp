@@ -12,13 +12,7 @@
 
 namespace roundgrid {
 
-ScopeWindow* Oscillo = nullptr;
-
 namespace {
-
-// The two copies of the sound file: one drawn, one heard.
-StreamHandle ScopeStream = 0;
-StreamHandle SoundStream = 0;
 
 // Dismissing an error box gives the activation back to its owner; an activation this soon after
 // one is that return, not the user's.

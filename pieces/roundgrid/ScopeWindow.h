@@ -45,20 +45,20 @@ private:
     void FormKeyPress(char Key);
     void FormClose();
 
-    sound::PaintBox* PaintFrame = nullptr;
-    QTimer* TimerRender = nullptr;
-    QTimer* Timer1 = nullptr;
-
     void releaseFinished();
 
+    sound::PaintBox* PaintFrame { nullptr };
+    QTimer* TimerRender { nullptr };
+    QTimer* Timer1 { nullptr };
+
+    // The two copies of the sound file: one drawn, one heard.
+    StreamHandle ScopeStream { 0 };
+    StreamHandle SoundStream { 0 };
     sound::SampleBlock Block {};
     std::vector<StreamHandle> Finishing; // audible streams of earlier activations, still playing
-    bool ShowingError = false;
+    bool ShowingError { false };
     QElapsedTimer SinceErrorBox;
-    bool Closed = false;
+    bool Closed { false };
 };
-
-// The scope window, once the start-up has made it.
-extern ScopeWindow* Oscillo;
 
 }

@@ -43,6 +43,16 @@ SplashWindow::SplashWindow(QWidget* owner)
     FormCreate();
 }
 
+void SplashWindow::setMainForm(GlyphGridWindow& window)
+{
+    MainForm = &window;
+}
+
+void SplashWindow::setOscillo(ScopeWindow& window)
+{
+    Oscillo = &window;
+}
+
 void SplashWindow::FormCreate()
 {
     setWindowFlag(Qt::FramelessWindowHint);

@@ -12,6 +12,9 @@
 
 namespace roundgrid {
 
+class GlyphGridWindow;
+class ScopeWindow;
+
 // Where the title's text cell starts and its size in points: both scaled from a 1280 x 1024
 // screen (400, 400 at 48 points), the size without a cap for wider screens.
 struct TitlePlacement {
@@ -29,6 +32,10 @@ class SplashWindow : public QWidget {
 public:
     explicit SplashWindow(QWidget* owner = nullptr);
 
+    // The windows that Escape here closes too, each given as soon as the start-up has made it.
+    void setMainForm(GlyphGridWindow& window);
+    void setOscillo(ScopeWindow& window);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -37,6 +44,9 @@ private:
     void FormCreate();
     void FormPaint();
     void FormKeyPress(char Key);
+
+    GlyphGridWindow* MainForm { nullptr };
+    ScopeWindow* Oscillo { nullptr };
 };
 
 }

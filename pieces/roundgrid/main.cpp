@@ -23,18 +23,15 @@ int main(int argc, char* argv[])
     Splash.repaint();
 
     roundgrid::GlyphGridWindow mainForm;
-    roundgrid::MainForm = &mainForm;
+    Splash.setMainForm(mainForm);
     QObject::connect(&mainForm, &roundgrid::GlyphGridWindow::closed, [] { QCoreApplication::exit(0); });
 
     roundgrid::ScopeWindow oscillo;
-    roundgrid::Oscillo = &oscillo;
+    Splash.setOscillo(oscillo);
     // Shown at once and activated, which opens and starts its streams.
     oscillo.show();
     oscillo.activateWindow();
 
     mainForm.show();
-    const int status = application.exec();
-    roundgrid::Oscillo = nullptr;
-    roundgrid::MainForm = nullptr;
-    return status;
+    return application.exec();
 }
