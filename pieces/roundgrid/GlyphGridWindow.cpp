@@ -1,29 +1,23 @@
 #include "roundgrid/GlyphGridWindow.h"
 
 #include "platform/Arithmetic.h"
-#include "platform/Colour.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <thread>
 #include <tuple>
 
 namespace roundgrid {
 
 namespace {
-
-constexpr long double TwoPi = 6.283185307179586476925286766559005768L;
 
 // Milliseconds on a 32-bit counter that wraps round, like the system tick count.
 std::uint32_t GetTickCount()
@@ -37,146 +31,6 @@ void Sleep(std::uint32_t milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// The extent of a one-character text, looked up once per glyph and font.
-class GlyphExtent {
-public:
-    explicit GlyphExtent(const QFont& font) : m_metrics(font) {}
-    QSize of(char glyph)
-    {
-        if (glyph != m_glyph) {
-            m_glyph = glyph;
-            m_size = QSize(m_metrics.horizontalAdvance(QLatin1Char(glyph)), m_metrics.height());
-        }
-        return m_size;
-    }
-    int ascent() const { return m_metrics.ascent(); }
-
-private:
-    QFontMetrics m_metrics;
-    char m_glyph = 0;
-    QSize m_size;
-};
-
-}
-
-RoundLayout roundLayout(QSize screen)
-{
-    RoundLayout layout;
-    layout.CentreX = platform::Div(screen.width(), 2);
-    layout.CentreY = platform::Div(screen.height(), 2);
-    layout.Radius = platform::Div(screen.height(), 7);
-    const int left = layout.CentreX - layout.Radius;
-    const int top = layout.CentreY - layout.Radius;
-    const int right = layout.CentreX + layout.Radius + 2; // exclusive
-    const int bottom = layout.CentreY + layout.Radius + 2;
-    layout.RegionBox = QRect(left, top, right - left, bottom - top);
-    return layout;
-}
-
-int initialGlyphPoints(int screenWidth)
-{
-    if (screenWidth > 1280)
-        return 16;
-    return platform::Round(screenWidth * 16 / 1280.0);
-}
-
-int jumpGlyphPoints(int screenWidth, int k)
-{
-    const int points = k == 1 ? 16 : 64;
-    if (screenWidth > 1280)
-        return points;
-    return platform::Round(screenWidth * points / 1280.0);
-}
-
-int pointsToPixels(int points, int pixelsPerInch)
-{
-    return static_cast<int>(std::lround(points * static_cast<double>(pixelsPerInch) / 72.0));
-}
-
-BgrColour FadeColor(BgrColour base, int distance, int rowCount)
-{
-    if (distance == 0)
-        return PureBlue;
-    if (distance < 0)
-        distance += rowCount;
-    const int fall = 3 * distance;
-    const auto faded = [fall](BgrColour component) { return static_cast<BgrColour>(std::max(static_cast<int>(component) - fall, 0)); };
-    const BgrColour blue = faded((base >> 16) & 0xFF);
-    const BgrColour green = faded((base >> 8) & 0xFF);
-    const BgrColour red = faded(base & 0xFF);
-    return (blue << 16) | (green << 8) | red;
-}
-
-void resetGrid(CellGrid& grid, BrightRows& brightChars, int colCount, int rowCount)
-{
-    grid.assign(static_cast<std::size_t>(colCount), CellColumn(static_cast<std::size_t>(rowCount), CharCell { 'W', 0 }));
-    brightChars.assign(static_cast<std::size_t>(colCount), 0);
-}
-
-void advanceGrid(CellGrid& grid, BrightRows& brightChars, int rowCount)
-{
-    if (rowCount <= 0)
-        return;
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        brightChars[i] = (brightChars[i] + 1) % rowCount;
-        CellColumn& column = grid[i];
-        for (int j = 0; j < rowCount; ++j)
-            column[static_cast<std::size_t>(j)].Color = FadeColor(PureBlue, brightChars[i] - j, rowCount);
-    }
-}
-
-QPoint glyphOrigin(int column, int row, QSize cell, QSize glyph)
-{
-    return { (column + 1) * cell.width() - platform::Div(glyph.width(), 2),
-        (row + 1) * cell.height() - platform::Div(glyph.height(), 2) };
-}
-
-void drawGridText(QImage& buffer, const CellGrid& grid, const QFont& font, QSize cell)
-{
-    QPainter painter(&buffer);
-    painter.setFont(font);
-    GlyphExtent extent(font);
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        for (std::size_t j = 0; j < grid[i].size(); ++j) {
-            const CharCell& c = grid[i][j];
-            const QPoint origin = glyphOrigin(static_cast<int>(i), static_cast<int>(j), cell, extent.of(c.Glyph));
-            painter.setPen(platform::fromBgrColour(c.Color));
-            painter.drawText(origin.x(), origin.y() + extent.ascent(), QString(QLatin1Char(c.Glyph)));
-        }
-    }
-}
-
-void drawGridSprites(QImage& buffer, const CellGrid& grid, const QFont& font, GlyphSprites& sprites, QSize cell,
-    QRect visible)
-{
-    QPainter painter(&buffer);
-    const bool clipped = visible.isValid() && visible != buffer.rect();
-    if (clipped)
-        painter.setClipRect(visible);
-    sprites.setFont(font);
-    GlyphExtent extent(font);
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        for (std::size_t j = 0; j < grid[i].size(); ++j) {
-            const CharCell& c = grid[i][j];
-            const QPoint origin = glyphOrigin(static_cast<int>(i), static_cast<int>(j), cell, extent.of(c.Glyph));
-            if (clipped && !sprites.bounds(c.Glyph).translated(origin).intersects(visible))
-                continue;
-            sprites.draw(painter, origin, c.Glyph, platform::fromBgrColour(c.Color).rgb());
-        }
-    }
-}
-
-QPoint cursorPoint(int direction, int angle, int radius, QPoint centre)
-{
-    const long double theta = direction * TwoPi * angle / 360;
-    return { platform::Round(static_cast<double>(std::cos(theta) * radius + centre.x())),
-        platform::Round(static_cast<double>(std::sin(theta) * radius + centre.y())) };
-}
-
-int nextAngle(int angle)
-{
-    ++angle;
-    return angle > 359 ? 0 : angle;
 }
 
 std::uint32_t frameSleep(std::uint32_t t0, std::uint32_t t1, int frameTime)
@@ -198,9 +52,8 @@ GlyphGridWindow::GlyphGridWindow(const platform::ScreenInfo& screen, QWidget* ow
     , Timer2(new QTimer(this))
     , IdleTimer(new QTimer(this))
     , Circle(roundLayout({ screen.Width, screen.Height }))
-    , PixelsPerInch(screen.PixelsPerInchY > 0 ? screen.PixelsPerInchY : 96)
+    , GridPainter(screen.PixelsPerInchY > 0 ? screen.PixelsPerInchY : 96)
 {
-
     // The stored layout: the caption, the stay-on-top style, the design size at the screen centre.
     setWindowTitle(QStringLiteral("roundgrid"));
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
@@ -222,10 +75,9 @@ GlyphGridWindow::GlyphGridWindow(const platform::ScreenInfo& screen, QWidget* ow
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
 
+    // The cells keep the size of the first glyphs whatever size the glyphs jump to.
     setGlyphPoints(initialGlyphPoints(screen.Width));
-    const QFontMetrics metrics(BufferFont);
-    CharWidth = metrics.horizontalAdvance(QLatin1Char('W'));
-    CharHeight = metrics.height();
+    Grid.setCharSize(GridPainter.charSize());
 
     platform::Randomize();
     // The application's idle time: a zero-interval timer runs whenever the event queue is empty.
@@ -241,7 +93,7 @@ GlyphGridWindow::GlyphGridWindow(const platform::ScreenInfo& screen, QWidget* ow
 
 void GlyphGridWindow::setGlyphPoints(int points)
 {
-    BufferFont = glyphFont(QStringLiteral("Arial"), pointsToPixels(points, PixelsPerInch));
+    GridPainter.setGlyphPoints(points);
 }
 
 void GlyphGridWindow::showEvent(QShowEvent*)
@@ -304,18 +156,13 @@ void GlyphGridWindow::closeEvent(QCloseEvent* event)
 void GlyphGridWindow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect area = event->rect();
-    painter.drawImage(area.topLeft(), Buffer, area);
-    const QRegion uncovered = QRegion(area) - QRegion(Buffer.rect());
-    for (const QRect& part : uncovered)
-        painter.fillRect(part, Qt::black);
+    GridPainter.present(painter, event->rect());
 }
 
 void GlyphGridWindow::Timer1Timer()
 {
     Timer1->setInterval(2 + platform::Random(200));
-    ClearBuffer();
+    GridPainter.clear();
     const int k = platform::Random(3);
     setGlyphPoints(jumpGlyphPoints(platform::Screen().Width, k));
 }
@@ -336,29 +183,15 @@ void GlyphGridWindow::Timer2Timer()
 
 void GlyphGridWindow::BuildGrid()
 {
-    if (Buffer.size() != size())
-        Buffer = QImage(size(), QImage::Format_RGB32);
-    ClearBuffer();
-    RowCount = CharHeight > 0 ? platform::Div(height(), CharHeight) : 0;
-    ColCount = CharWidth > 0 ? platform::Div(width(), CharWidth) : 0;
-    resetGrid(Grid, BrightChars, ColCount, RowCount);
+    GridPainter.resize(size());
+    Grid.fit(size());
     RandomizeBrightChars();
 }
 
 void GlyphGridWindow::RandomizeBrightChars()
 {
-    for (std::int32_t& row : BrightChars)
-        row = platform::Random(RowCount);
-}
-
-void GlyphGridWindow::ClearBuffer()
-{
-    Buffer.fill(Qt::black);
-}
-
-void GlyphGridWindow::AdvanceGrid()
-{
-    advanceGrid(Grid, BrightChars, RowCount);
+    for (int column = 0; column < Grid.columnCount(); ++column)
+        Grid.setBrightRow(column, platform::Random(Grid.rowCount()));
 }
 
 void GlyphGridWindow::DrawGrid(QWidget* Target, GlyphDrawing drawing)
@@ -367,27 +200,14 @@ void GlyphGridWindow::DrawGrid(QWidget* Target, GlyphDrawing drawing)
     // into the circle's box are drawn, and only that box is copied: what the circle shows is
     // exactly what drawing every cell and copying the whole buffer would show.
     const QRegion region = Target->mask();
-    const QRect shown = (region.isEmpty() ? Target->rect() : region.boundingRect()) & Buffer.rect();
-    const QSize cell(CharWidth, CharHeight);
-    switch (drawing) {
-    case GlyphDrawing::Shown:
-        if (!shown.isEmpty())
-            drawGridSprites(Buffer, Grid, BufferFont, Sprites, cell, shown);
-        break;
-    case GlyphDrawing::EverySprite:
-        drawGridSprites(Buffer, Grid, BufferFont, Sprites, cell);
-        break;
-    case GlyphDrawing::EveryText:
-        drawGridText(Buffer, Grid, BufferFont, cell);
-        break;
-    }
+    const QRect drawn = GridPainter.draw(Grid, region.isEmpty() ? Target->rect() : region.boundingRect(), drawing);
     // The one copy to the window: paint and flush right now, not at the next turn of the loop.
-    Target->repaint(drawing == GlyphDrawing::Shown ? shown : Target->rect());
+    Target->repaint(drawn);
 }
 
 void GlyphGridWindow::drawFrame(GlyphDrawing drawing)
 {
-    AdvanceGrid();
+    Grid.advance();
     DrawGrid(this, drawing);
 }
 
@@ -395,7 +215,7 @@ void GlyphGridWindow::AppIdle(QObject*, bool& Done)
 {
     Done = false;
     const std::uint32_t t0 = GetTickCount();
-    AdvanceGrid();
+    Grid.advance();
     DrawGrid(this);
     const std::uint32_t t1 = GetTickCount();
     FrameTime = 10 + platform::Random(100);

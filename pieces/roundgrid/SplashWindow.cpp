@@ -1,5 +1,6 @@
 #include "roundgrid/SplashWindow.h"
 
+#include "roundgrid/GlyphGridPainter.h"
 #include "roundgrid/GlyphGridWindow.h"
 #include "roundgrid/ScopeWindow.h"
 

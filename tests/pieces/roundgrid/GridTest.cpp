@@ -1,5 +1,7 @@
-#include "roundgrid/GlyphSprites.h"
+#include "roundgrid/GlyphGrid.h"
+#include "roundgrid/GlyphGridPainter.h"
 #include "roundgrid/GlyphGridWindow.h"
+#include "roundgrid/GlyphSprites.h"
 
 #include "platform/Random.h"
 
@@ -14,6 +16,30 @@ namespace {
 int blueOf(BgrColour colour)
 {
     return static_cast<int>((colour >> 16) & 0xFF);
+}
+
+// A grid of columns x rows cells of one pixel, each column's bright cell in the given row.
+GlyphGrid gridOf(int columns, int rows, const BrightRows& bright)
+{
+    GlyphGrid grid;
+    grid.setCharSize({ 1, 1 });
+    grid.fit({ columns, rows });
+    for (std::size_t column = 0; column < bright.size(); ++column)
+        grid.setBrightRow(static_cast<int>(column), bright[column]);
+    return grid;
+}
+
+// A grid filling an area with cells of the given size, its bright cells drawn from a seeded
+// generator.
+GlyphGrid seededGrid(QSize area, QSize cell, int seed)
+{
+    GlyphGrid grid;
+    grid.setCharSize(cell);
+    grid.fit(area);
+    platform::RandSeed(seed);
+    for (int column = 0; column < grid.columnCount(); ++column)
+        grid.setBrightRow(column, platform::Random(grid.rowCount()));
+    return grid;
 }
 
 // The first pixel where two pictures differ, for a readable failure.
@@ -110,13 +136,11 @@ TEST(RoundGrid, FadeColorFallsThreePerRowToBlack)
 
 TEST(RoundGrid, AdvanceMovesTheBrightCellAndFadesTheTrail)
 {
-    CellGrid grid;
-    BrightRows bright;
-    resetGrid(grid, bright, 3, 42);
-    bright = { 10, 41, 0 };
-    advanceGrid(grid, bright, 42);
+    GlyphGrid glyphs = gridOf(3, 42, { 10, 41, 0 });
+    glyphs.advance();
+    const CellGrid& grid = glyphs.cells();
 
-    EXPECT_EQ(bright, (BrightRows { 11, 0, 1 }));
+    EXPECT_EQ(glyphs.brightRows(), (BrightRows { 11, 0, 1 }));
     EXPECT_EQ(grid[0][11].Color, PureBlue);
     EXPECT_EQ(blueOf(grid[0][10].Color), 252);
     EXPECT_EQ(blueOf(grid[0][0].Color), 222);
@@ -134,35 +158,47 @@ TEST(RoundGrid, AdvanceMovesTheBrightCellAndFadesTheTrail)
 
 TEST(RoundGrid, LongColumnsShowBlackFromDistance85)
 {
-    CellGrid grid;
-    BrightRows bright;
-    resetGrid(grid, bright, 1, 100);
-    bright = { 99 };
-    advanceGrid(grid, bright, 100); // bright cell now in row 0
+    GlyphGrid grid = gridOf(1, 100, { 99 });
+    grid.advance(); // bright cell now in row 0
     for (int row = 1; row < 100; ++row) {
         const int distance = 100 - row;
-        EXPECT_EQ(blueOf(grid[0][row].Color), distance >= 85 ? 0 : 255 - 3 * distance) << row;
+        EXPECT_EQ(blueOf(grid.cells()[0][static_cast<std::size_t>(row)].Color), distance >= 85 ? 0 : 255 - 3 * distance) << row;
     }
 }
 
-TEST(RoundGrid, ResetGivesEveryColumnItsRowsAndNoRowsIsHarmless)
+// The area holds as many whole cells as fit, each a black "W"; a fit starts the grid afresh.
+TEST(RoundGrid, FitGivesEveryColumnItsRowsAndNoRowsIsHarmless)
 {
-    CellGrid grid;
-    BrightRows bright;
-    resetGrid(grid, bright, 7, 5);
-    ASSERT_EQ(grid.size(), 7u);
-    ASSERT_EQ(bright.size(), 7u);
-    for (const CellColumn& column : grid) {
-        ASSERT_EQ(column.size(), 5u);
-        for (const CharCell& cell : column) {
-            EXPECT_EQ(cell.Glyph, 'W');
-            EXPECT_EQ(cell.Color, 0u);
+    const struct {
+        QSize cell, area;
+        int columns, rows;
+    } cases[] = {
+        { { 10, 10 }, { 70, 50 }, 7, 5 },
+        { { 20, 24 }, { 1919, 1080 }, 95, 45 },
+        { { 10, 10 }, { 40, 9 }, 4, 0 }, // lower than one cell
+        { { 0, 17 }, { 40, 50 }, 0, 2 }, // cells of no width or height fit none
+        { { 12, 0 }, { 40, 50 }, 3, 0 },
+    };
+    for (const auto& c : cases) {
+        GlyphGrid grid = gridOf(3, 3, { 1, 2, 0 });
+        grid.advance();
+        grid.setCharSize(c.cell);
+        grid.fit(c.area);
+        EXPECT_EQ(grid.columnCount(), c.columns) << c.area.width();
+        EXPECT_EQ(grid.rowCount(), c.rows) << c.area.width();
+        ASSERT_EQ(grid.cells().size(), static_cast<std::size_t>(c.columns)) << c.area.width();
+        EXPECT_EQ(grid.brightRows(), BrightRows(static_cast<std::size_t>(c.columns), 0)) << c.area.width();
+        for (const CellColumn& column : grid.cells()) {
+            ASSERT_EQ(column.size(), static_cast<std::size_t>(c.rows)) << c.area.width();
+            for (const CharCell& cell : column) {
+                EXPECT_EQ(cell.Glyph, 'W');
+                EXPECT_EQ(cell.Color, 0u);
+            }
         }
+        // A window lower than one cell: nothing to advance, nothing divided by zero.
+        grid.advance();
+        EXPECT_EQ(grid.brightRows(), BrightRows(static_cast<std::size_t>(c.columns), c.rows > 0 ? 1 : 0)) << c.area.width();
     }
-    // A window lower than one cell: nothing to advance, nothing divided by zero.
-    resetGrid(grid, bright, 4, 0);
-    advanceGrid(grid, bright, 0);
-    EXPECT_EQ(bright, (BrightRows { 0, 0, 0, 0 }));
 }
 
 TEST(RoundGrid, GlyphsCentreOnTheGridPoints)
@@ -200,20 +236,15 @@ TEST(RoundGrid, SpritesDrawTheSamePixelsAsDrawText)
         const QSize cell(cellMetrics.horizontalAdvance(QLatin1Char('W')), cellMetrics.height());
         const QSize area(cell.width() * 6 + 7, cell.height() * 5 + 3);
 
-        CellGrid grid;
-        BrightRows bright;
-        resetGrid(grid, bright, area.width() / cell.width(), area.height() / cell.height());
-        const int rows = static_cast<int>(grid[0].size());
-        platform::RandSeed(7);
-        for (std::int32_t& row : bright)
-            row = platform::Random(rows);
+        GlyphGrid glyphs = seededGrid(area, cell, 7);
 
         QImage plain(area, QImage::Format_RGB32), fast(area, QImage::Format_RGB32);
         plain.fill(Qt::black);
         fast.fill(Qt::black);
         GlyphSprites sprites;
         for (int frame = 0; frame < 4; ++frame) {
-            advanceGrid(grid, bright, rows);
+            glyphs.advance();
+            CellGrid grid = glyphs.cells();
             if (frame == 2) // a colour that is not blue, to reach every channel
                 grid[1][1].Color = 0x3080F0;
             drawGridText(plain, grid, font, cell);
@@ -248,25 +279,67 @@ TEST(RoundGrid, DrawingWhatIsShownGivesTheSamePixelsThere)
     const QSize cell(20, 24);
     const QSize area(400, 300);
     const QRect shown(150, 90, 97, 81);
-    CellGrid grid;
-    BrightRows bright;
-    resetGrid(grid, bright, area.width() / cell.width(), area.height() / cell.height());
-    const int rows = static_cast<int>(grid[0].size());
-    platform::RandSeed(11);
-    for (std::int32_t& row : bright)
-        row = platform::Random(rows);
+    GlyphGrid grid = seededGrid(area, cell, 11);
 
     QImage every(area, QImage::Format_RGB32), clipped(area, QImage::Format_RGB32);
     every.fill(Qt::black);
     clipped.fill(Qt::black);
     GlyphSprites sprites;
     for (int frame = 0; frame < 3; ++frame) {
-        advanceGrid(grid, bright, rows);
-        drawGridSprites(every, grid, font, sprites, cell);
-        drawGridSprites(clipped, grid, font, sprites, cell, shown);
+        grid.advance();
+        drawGridSprites(every, grid.cells(), font, sprites, cell);
+        drawGridSprites(clipped, grid.cells(), font, sprites, cell, shown);
         ASSERT_EQ(firstDifference(every.copy(shown), clipped.copy(shown)).toStdString(), "") << "frame " << frame;
     }
     // Outside, the buffer is left alone.
     EXPECT_EQ(clipped.pixel(shown.left() - 1, shown.top()), qRgb(0, 0, 0));
     EXPECT_EQ(clipped.pixel(shown.right() + 1, shown.bottom()), qRgb(0, 0, 0));
+}
+
+// A frame as the window draws it, large glyphs on the cells of the first small ones: within the
+// circle's box the buffer holds exactly what drawing every cell with drawText gives, beyond it
+// nothing, and the box is what is copied; the copy is black where the buffer does not reach.
+TEST(RoundGrid, PainterDrawsTheCirclesBoxAsDrawTextWould)
+{
+    const QSize screen(1024, 768);
+    const QRect box = roundLayout(screen).RegionBox;
+    GlyphGridPainter painter(96);
+    painter.setGlyphPoints(initialGlyphPoints(screen.width()));
+    const QSize cell = painter.charSize();
+    GlyphGrid grid = seededGrid(screen, cell, 5);
+    painter.resize(screen);
+    const int points = jumpGlyphPoints(screen.width(), 0);
+    painter.setGlyphPoints(points);
+
+    QImage plain(screen, QImage::Format_RGB32);
+    plain.fill(Qt::black);
+    const QFont font = glyphFont(QStringLiteral("Arial"), pointsToPixels(points, 96));
+    QImage window(screen + QSize(9, 7), QImage::Format_RGB32);
+    for (int frame = 0; frame < 3; ++frame) {
+        grid.advance();
+        drawGridText(plain, grid.cells(), font, cell);
+        ASSERT_EQ(painter.draw(grid, box, GlyphDrawing::Shown), box) << "frame " << frame;
+        window.fill(Qt::white);
+        QPainter copy(&window);
+        painter.present(copy, window.rect());
+        copy.end();
+        ASSERT_EQ(firstDifference(plain.copy(box), window.copy(box)).toStdString(), "") << "frame " << frame;
+    }
+    int litOutside = 0, notBlackBeyond = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) {
+            if (box.contains(x, y))
+                continue;
+            if (x < screen.width() && y < screen.height())
+                litOutside += window.pixel(x, y) != qRgb(0, 0, 0);
+            else
+                notBlackBeyond += window.pixel(x, y) != qRgb(0, 0, 0);
+        }
+    EXPECT_EQ(litOutside, 0);
+    EXPECT_EQ(notBlackBeyond, 0);
+    int lit = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            lit += qBlue(window.pixel(x, y)) > 0;
+    EXPECT_GT(lit, box.width() * box.height() / 10) << "the box shows hardly any glyphs";
 }

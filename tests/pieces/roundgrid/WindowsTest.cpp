@@ -1,3 +1,4 @@
+#include "roundgrid/GlyphGrid.h"
 #include "roundgrid/GlyphGridWindow.h"
 #include "roundgrid/ScopeWindow.h"
 #include "roundgrid/SplashWindow.h"
