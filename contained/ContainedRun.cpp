@@ -1,6 +1,6 @@
 #include "contained/ContainedRun.h"
 
-#include "contained/Catalogue.h"
+#include "catalogue/Catalogue.h"
 #include "contained/NestedDisplay.h"
 #include "contained/NestedWindow.h"
 
@@ -83,8 +83,8 @@ ContainedRun::~ContainedRun()
 
 std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece)
 {
-    if (!FindPiece(piece))
-        return Refusal { StatusNoPiece, QStringLiteral("pièce inconnue « %1 ». Les pièces : %2.").arg(piece, PieceNames()) };
+    if (!catalogue::FindPiece(piece))
+        return Refusal { StatusNoPiece, QStringLiteral("pièce inconnue « %1 ». Les pièces : %2.").arg(piece, catalogue::PieceNames()) };
     const QFileInfo executable(pieceFolder + QLatin1Char('/') + piece);
     if (!executable.isFile() || !executable.isExecutable())
         return Refusal { StatusNoPiece, QStringLiteral("la pièce « %1 » est introuvable dans %2.").arg(piece, pieceFolder) };

@@ -1,5 +1,5 @@
+#include "catalogue/Catalogue.h"
 #include "contained/ContainedRun.h"
-#include "contained/Catalogue.h"
 #include "platform/Display.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
@@ -20,7 +20,7 @@ void printHelp(std::FILE* to)
         "  --present  mode présentation : l'écran imbriqué au centre d'un écran noir\n"
         "  --help     affiche cette aide\n"
         "Les pièces : %s.\n",
-        contained::PieceNames().toLocal8Bit().constData());
+        catalogue::PieceNames().toLocal8Bit().constData());
 }
 }
 

@@ -1,6 +1,6 @@
 #include "gallery/GalleryWindow.h"
 
-#include "contained/Catalogue.h"
+#include "catalogue/Catalogue.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
@@ -38,7 +38,7 @@ GalleryWindow::GalleryWindow()
     m_list->setGridSize(CellSize);
     m_list->setWordWrap(true);
     m_list->setSpacing(8);
-    for (const contained::PieceEntry& piece : contained::Pieces()) {
+    for (const catalogue::Piece& piece : catalogue::Pieces()) {
         auto* item = new QListWidgetItem(QIcon(QStringLiteral(":/pictures/%1.png").arg(piece.name)),
             piece.name + QLatin1Char('\n') + piece.line, m_list);
         item->setData(Qt::UserRole, piece.name);

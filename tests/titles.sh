@@ -4,6 +4,7 @@
 # application's title where the piece has one. Run inside tests/xsession --sound at 1024x768, 96 dpi.
 # titles.sh <folder of the pieces' executables>
 source "$(dirname "$0")/support/e2e.sh"
+source "$(dirname "$0")/support/catalogue.sh"
 bin=$1
 
 # One row per window: piece | sound (yes: the private server; no: none reachable) | title | class.
@@ -28,6 +29,9 @@ rows=(
     "pictureswap|yes|Form1|-"
     "stillpicture|yes|Form1|-"
 )
+for piece in $(catalogue_pieces); do
+    printf '%s\n' "${rows[@]}" | grep -q "^$piece|" || fail "$piece: none of its windows is listed here"
+done
 
 # The value of a text property of a window, without quotes; empty when it is not set.
 text_property() { # text_property <window> <property>

@@ -6,6 +6,7 @@
 # One row a case: what to run | the status | words the message holds.
 # e2e_failures.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../support/catalogue.sh"
 runner=$1
 
 mkdir -p "$e2e_work/alone" "$e2e_work/nothing" "$e2e_work/broken"
@@ -44,6 +45,7 @@ done
 
 "$runner" --help >"$e2e_work/help.txt" || fail "--help ended with $?"
 grep -q "usage : contained \[--present\] <pièce>" "$e2e_work/help.txt" || fail "--help printed: $(cat "$e2e_work/help.txt")"
-grep -q "hyperpages, letterfield, Kallo0, Kallo1, roundgrid, cursororbit, pictureswap, stillpicture" "$e2e_work/help.txt" \
-    || fail "--help does not list the pieces"
+mapfile -t names < <(catalogue_pieces)
+printf -v listed '%s, ' "${names[@]}"
+grep -qF "Les pièces : ${listed%, }." "$e2e_work/help.txt" || fail "--help does not list the pieces: $(cat "$e2e_work/help.txt")"
 echo "contained failures: ok"

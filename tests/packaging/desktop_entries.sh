@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed desktop entries: one for the gallery in the menu, one per piece kept out of it and
-# offered as the gallery's actions; each passes desktop-file-validate without a word, starts an
-# installed command by its absolute path and names an icon installed at every size.
+# offered as the gallery's actions, named and described as the catalogue says; each passes
+# desktop-file-validate without a word, starts an installed command by its absolute path and names
+# an icon installed at every size.
 # desktop_entries.sh <stage>
 set -u
 root=$1/root
@@ -48,6 +49,14 @@ for row in "${pieces[@]}"; do
     [ "$(value "$gallery" Exec "Desktop Action $suffix")" = "/usr/bin/$package-$suffix" ] \
         || fail "the gallery's action $suffix starts $(value "$gallery" Exec "Desktop Action $suffix")"
 done
+
+while IFS='|' read -r suffix title comment; do
+    entry=$applications/$package-$suffix.desktop
+    [ "$(value "$entry" Name)" = "$title" ] || fail "$package-$suffix.desktop: Name=$(value "$entry" Name), expected $title"
+    [ "$(value "$entry" Comment)" = "$comment" ] || fail "$package-$suffix.desktop: Comment=$(value "$entry" Comment), expected $comment"
+    [ "$(value "$gallery" Name "Desktop Action $suffix")" = "$title" ] \
+        || fail "the gallery's action $suffix is named $(value "$gallery" Name "Desktop Action $suffix")"
+done < <(catalogue_columns id title comment)
 
 [ "$failures" -eq 0 ] || exit 1
 echo "desktop entries: ok"

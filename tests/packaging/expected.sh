@@ -1,16 +1,9 @@
 # What an install holds, for the packaging tests to source.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/catalogue.sh"
 package=pieces-audiovisuelles
-# executable | command suffix
-pieces=(
-    "hyperpages|hyperpages"
-    "letterfield|letterfield"
-    "Kallo0|kallo0"
-    "Kallo1|kallo1"
-    "roundgrid|roundgrid"
-    "cursororbit|cursororbit"
-    "pictureswap|pictureswap"
-    "stillpicture|stillpicture"
-)
+# executable | command suffix, one row per piece
+mapfile -t pieces < <(catalogue_columns piece id)
+[ "${#pieces[@]}" -gt 0 ] || { echo "FAIL: no pieces read from $pieces_catalogue" >&2; exit 1; }
 # The installed commands: the gallery's, then one per piece.
 commands=("$package")
 for row in "${pieces[@]}"; do commands+=("$package-${row#*|}"); done

@@ -1,11 +1,15 @@
 #include "PieceIcons.h"
 
+#include "catalogue/Catalogue.h"
+
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRandomGenerator>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -188,7 +192,10 @@ std::vector<PieceIcon> makePieceIcons(const QDir& source)
     bool allRead = true;
     const auto read = [&](const char* path) {
         const QImage picture(source.filePath(QLatin1String(path)));
-        allRead = allRead && !picture.isNull();
+        if (picture.isNull()) {
+            std::fprintf(stderr, "icongen: %s could not be read\n", path);
+            allRead = false;
+        }
         return picture;
     };
     const QImage sunset = read("pieces/stillpicture/pictures/Image1.bmp");
@@ -208,16 +215,25 @@ std::vector<PieceIcon> makePieceIcons(const QDir& source)
     const QImage swap = pictureswapIcon(day, night);
     const QImage circling = cursororbitIcon(orbit);
     const QImage pages = hyperpagesIcon(milestone);
-    const QString prefix = QStringLiteral("pieces-audiovisuelles");
-    return {
-        { prefix, rounded(galleryIcon(still, swap, circling, pages)) },
-        { prefix + QStringLiteral("-hyperpages"), rounded(pages) },
-        { prefix + QStringLiteral("-letterfield"), rounded(letterfieldIcon(alphabet, equals)) },
-        { prefix + QStringLiteral("-kallo0"), rounded(kallo0Icon(close)) },
-        { prefix + QStringLiteral("-kallo1"), rounded(kallo1Icon(left, right)) },
-        { prefix + QStringLiteral("-roundgrid"), rounded(roundgridIcon()) },
-        { prefix + QStringLiteral("-cursororbit"), rounded(circling) },
-        { prefix + QStringLiteral("-pictureswap"), rounded(swap) },
-        { prefix + QStringLiteral("-stillpicture"), rounded(still) },
+    // Each piece's drawing, by the name the catalogue gives the piece.
+    const QHash<QString, QImage> drawings = {
+        { QStringLiteral("hyperpages"), pages },
+        { QStringLiteral("letterfield"), letterfieldIcon(alphabet, equals) },
+        { QStringLiteral("Kallo0"), kallo0Icon(close) },
+        { QStringLiteral("Kallo1"), kallo1Icon(left, right) },
+        { QStringLiteral("roundgrid"), roundgridIcon() },
+        { QStringLiteral("cursororbit"), circling },
+        { QStringLiteral("pictureswap"), swap },
+        { QStringLiteral("stillpicture"), still },
     };
+    const QString prefix = QStringLiteral("pieces-audiovisuelles");
+    std::vector<PieceIcon> icons { { prefix, rounded(galleryIcon(still, swap, circling, pages)) } };
+    for (const catalogue::Piece& piece : catalogue::Pieces()) {
+        if (!drawings.contains(piece.name)) {
+            std::fprintf(stderr, "icongen: no icon is drawn for the piece %s\n", qPrintable(piece.name));
+            return {};
+        }
+        icons.push_back({ prefix + QLatin1Char('-') + piece.id, rounded(drawings.value(piece.name)) });
+    }
+    return icons;
 }

@@ -12,6 +12,7 @@ struct PieceIcon {
     QImage master;
 };
 
-// The gallery's icon and one per piece, drawn from the pictures under the source folder; an
-// empty list when a picture cannot be read.
+// The gallery's icon and one per piece of the catalogue, drawn from the pictures under the source
+// folder; an empty list, once said why on standard error, when a picture cannot be read or a
+// piece has no drawing.
 std::vector<PieceIcon> makePieceIcons(const QDir& source);

@@ -16,10 +16,8 @@ int main(int argc, char* argv[])
     const QDir source(QString::fromLocal8Bit(argv[1]));
 
     const std::vector<PieceIcon> icons = makePieceIcons(source);
-    if (icons.empty()) {
-        std::fprintf(stderr, "icongen: a piece's picture could not be read\n");
+    if (icons.empty())
         return 1;
-    }
     // The sizes desktops look up in the hicolor theme.
     for (const int size : { 16, 32, 48, 64, 128, 256 }) {
         const QString folder = source.filePath(QStringLiteral("packaging/icons/%1").arg(size));
