@@ -19,8 +19,6 @@ public:
     explicit Stream(std::unique_ptr<FileSource> file);
     Stream(StreamProcedure* proc, DWORD user, int rate);
 
-    static constexpr int MaximumVolume = 100;
-
     // False when the stream could not be made whole (its rate converter is missing).
     bool ready() const { return m_resampler.valid(); }
     StreamHandle handle() const { return m_handle; }
@@ -42,7 +40,7 @@ public:
     bool decodeAhead();
 
     // The device thread's call (no file access, no allocation, no waiting): renders frames
-    // output frames into out (float pairs, sample units), at the volume's gain. Returns false
+    // output frames into out (float pairs, sample units), before the volume. Returns false
     // when the stream ended during them (the rest of out is then silence), and receives in late
     // how many of the frames lack the stream's sound because its source was not ready in time.
     bool render(float* out, long frames, long& late);
@@ -52,6 +50,7 @@ public:
 
 private:
     enum State { Idle, Playing, Ended };
+    static constexpr int MaximumVolume = 100;
 
     Stream(std::size_t ringFrames, std::size_t reserve);
     void decodeAheadLocked(int chunks);
