@@ -2,8 +2,8 @@
 // tone stream, rendered through SDL's disk driver as fast as it goes; and the tone procedure alone.
 //   sound_mix_bench <Data.wav>
 #include "kallo0/ToneWindow.h"
-#include "sound/AudioEngine.h"
-#include "sound/EngineStats.h"
+#include "audioengine/AudioEngine.h"
+#include "audioengine/EngineStats.h"
 
 #include <chrono>
 #include <cstdio>
@@ -60,16 +60,16 @@ int main(int argc, char* argv[])
     BASS_StreamPlay(tone, 0, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    const sound::EngineStats before = sound::engineStats();
+    const audioengine::EngineStats before = audioengine::engineStats();
     const double cpuBefore = processSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     BASS_Start();
-    while (sound::engineStats().mixedFrames - before.mixedFrames < Frames)
+    while (audioengine::engineStats().mixedFrames - before.mixedFrames < Frames)
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     BASS_Stop();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     const double cpu = processSeconds() - cpuBefore;
-    const sound::EngineStats after = sound::engineStats();
+    const audioengine::EngineStats after = audioengine::engineStats();
     BASS_Free();
     const double mixed = static_cast<double>(after.mixedFrames - before.mixedFrames) / 44100.0;
     std::printf("mix of 2 file streams (1000 Hz, 4999 Hz) and 1 tone stream: %.1f s of sound in %.3f s wall, %.3f s CPU (all threads)\n",

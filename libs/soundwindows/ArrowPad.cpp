@@ -3,7 +3,7 @@
 #include "platform/Arithmetic.h"
 #include "platform/Image.h"
 #include "platform/Screen.h"
-#include "sound/PaintBox.h"
+#include "soundwindows/PaintBox.h"
 
 #include <QFont>
 #include <QImage>
@@ -63,7 +63,7 @@ void dressSoundWindow(QWidget* window)
 {
     window->setAutoFillBackground(true);
     QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, sound::colourOf(sound::clSilver));
+    palette.setColor(QPalette::Window, colourOf(clSilver));
     window->setPalette(palette);
     window->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 }

@@ -1,8 +1,8 @@
 #include "soundwindows/Backdrop.h"
 
-#include "soundwindows/FormActivation.h"
 #include "platform/Screen.h"
-#include "sound/PaintBox.h"
+#include "soundwindows/FormActivation.h"
+#include "soundwindows/PaintBox.h"
 
 #include <QEvent>
 
@@ -14,12 +14,12 @@ Backdrop::Backdrop()
     setWindowTitle(QStringLiteral("Form2"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, sound::colourOf(sound::clNavy));
+    palette.setColor(QPalette::Window, colourOf(clNavy));
     setPalette(palette);
     Label1 = new QLabel(QStringLiteral("orvane.example"), this);
     Label1->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QPalette labelPalette = Label1->palette();
-    labelPalette.setColor(QPalette::WindowText, sound::colourOf(sound::clSilver));
+    labelPalette.setColor(QPalette::WindowText, colourOf(clSilver));
     Label1->setPalette(labelPalette);
     Label1->adjustSize();
     Label1->hide();

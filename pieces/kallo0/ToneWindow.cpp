@@ -1,12 +1,8 @@
 #include "kallo0/ToneWindow.h"
 
-#include "soundwindows/FormActivation.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
-#include "sound/SoundStartup.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
@@ -91,11 +87,8 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 }
 
 ToneWindow::ToneWindow()
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : SoundWindow(QStringLiteral("Orvane - Kallo 0"))
 {
-    setWindowTitle(QStringLiteral("Orvane - Kallo 0"));
-    soundwindows::dressSoundWindow(this);
-
     LabelKallo = new ClickLabel(labelText(1), this);
     QFont labelFont(QStringLiteral("Verdana"), 8);
     LabelKallo->setFont(labelFont);
@@ -105,19 +98,6 @@ ToneWindow::ToneWindow()
     LabelKallo->setCursor(Qt::PointingHandCursor);
     LabelKallo->adjustSize();
     connect(LabelKallo, &ClickLabel::clicked, this, &ToneWindow::LabelKalloClick);
-
-    ImageButtonClose = soundwindows::makeCloseButton(this);
-    const soundwindows::ArrowPad pad = soundwindows::makeArrowPad(this);
-    PanelJoystick = pad.PanelJoystick;
-    ImageButtonLeft = pad.ImageButtonLeft;
-    ImageButtonRight = pad.ImageButtonRight;
-    ImageButtonTop = pad.ImageButtonTop;
-    ImageButtonBottom = pad.ImageButtonBottom;
-    connect(ImageButtonClose, &platform::Image::clicked, this, &ToneWindow::ImageButtonCloseClick);
-    connect(ImageButtonLeft, &platform::Image::clicked, this, &ToneWindow::ImageButtonLeftClick);
-    connect(ImageButtonRight, &platform::Image::clicked, this, &ToneWindow::ImageButtonRightClick);
-    connect(ImageButtonTop, &platform::Image::clicked, this, &ToneWindow::ImageButtonTopClick);
-    connect(ImageButtonBottom, &platform::Image::clicked, this, &ToneWindow::ImageButtonBottomClick);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -132,19 +112,11 @@ ToneWindow::ToneWindow()
 
 void ToneWindow::FormCreate()
 {
-    platform::Randomize();
-    soundwindows::placeSoundWindow(this, PanelJoystick, ImageButtonClose);
+    SoundWindow::FormCreate();
     LabelKallo->move(89, -5);
     LabelNumber = 1;
     Timer2->setInterval(1000 + platform::Random(10000));
-    sound::startSound(this, [this](const char* message) { Error(message); });
-}
-
-bool ToneWindow::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate && soundwindows::formActivated(this))
-        FormActivate();
-    return QWidget::event(event);
+    startSound();
 }
 
 void ToneWindow::FormActivate()
@@ -159,22 +131,6 @@ void ToneWindow::FormActivate()
     Amplitude.store(20000.0);
     if (!BASS_StreamPlay(Stream, 0, 0))
         Error("Could not start stream playback");
-}
-
-void ToneWindow::closeEvent(QCloseEvent* event)
-{
-    if (!Closed) {
-        Closed = true;
-        FormClose();
-    }
-    event->accept();
-    // The tone window is the program's main window: closing it ends the program.
-    QCoreApplication::quit();
-}
-
-void ToneWindow::FormClose()
-{
-    sound::closeSound({ Stream });
 }
 
 void ToneWindow::Timer1Timer()
@@ -205,25 +161,5 @@ void ToneWindow::Executer(const QString& FileName)
     // Started directly, without a shell: the path is one argument, whatever characters it holds.
     QProcess::startDetached(Path, {});
 }
-
-void ToneWindow::Error(const char* Message)
-{
-    sound::Error(this, Message);
-}
-
-void ToneWindow::ImageButtonCloseClick()
-{
-    close();
-}
-
-void ToneWindow::moveBy(soundwindows::Arrow arrow)
-{
-    move(soundwindows::arrowMove(arrow, pos(), size()));
-}
-
-void ToneWindow::ImageButtonLeftClick() { moveBy(soundwindows::Arrow::Left); }
-void ToneWindow::ImageButtonRightClick() { moveBy(soundwindows::Arrow::Right); }
-void ToneWindow::ImageButtonTopClick() { moveBy(soundwindows::Arrow::Top); }
-void ToneWindow::ImageButtonBottomClick() { moveBy(soundwindows::Arrow::Bottom); }
 
 }

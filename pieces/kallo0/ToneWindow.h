@@ -3,13 +3,11 @@
 // The small tone window: a low tone that drifts and switches on and off, a counting label whose
 // click starts the sibling program, a close button and four arrow buttons.
 
-#include "soundwindows/ArrowPad.h"
-#include "platform/Image.h"
-#include "sound/AudioEngine.h"
+#include "audioengine/AudioEngine.h"
+#include "soundwindows/SoundWindow.h"
 
 #include <QLabel>
 #include <QTimer>
-#include <QWidget>
 #include <atomic>
 #include <functional>
 
@@ -50,49 +48,28 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class ToneWindow : public QWidget {
+class ToneWindow : public soundwindows::SoundWindow {
     Q_OBJECT
 public:
     ToneWindow();
 
     // Starts a program of the program folder by its file name; nothing when there is no such file.
     void Executer(const QString& FileName);
-    void Error(const char* Message);
 
-    StreamHandle stream() const { return Stream; }
     int labelNumber() const { return LabelNumber; }
-
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
-    void FormActivate();
-    void FormClose();
+    void FormActivate() override;
     void Timer1Timer();
     void Timer2Timer();
     void LabelKalloClick();
-    void ImageButtonCloseClick();
-    void ImageButtonLeftClick();
-    void ImageButtonRightClick();
-    void ImageButtonTopClick();
-    void ImageButtonBottomClick();
-    void moveBy(soundwindows::Arrow arrow);
 
     ClickLabel* LabelKallo = nullptr;
-    platform::Image* ImageButtonClose = nullptr;
-    QWidget* PanelJoystick = nullptr;
-    platform::Image* ImageButtonLeft = nullptr;
-    platform::Image* ImageButtonRight = nullptr;
-    platform::Image* ImageButtonTop = nullptr;
-    platform::Image* ImageButtonBottom = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
 
     int LabelNumber = 1;
-    StreamHandle Stream = 0;
-    bool Closed = false;
 };
 
 }

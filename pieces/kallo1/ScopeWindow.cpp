@@ -1,19 +1,11 @@
 #include "kallo1/ScopeWindow.h"
 
-#include "soundwindows/FormActivation.h"
-#include "soundwindows/ArrowPad.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
-#include "sound/SoundStartup.h"
-#include "sound/OscilloscopeRenderer.h"
-
-#include <QCloseEvent>
-#include <QCoreApplication>
+#include "soundwindows/OscilloscopeRenderer.h"
 
 namespace kallo1 {
-
-StreamHandle Stream = 0;
 
 bool offScreen(QPoint position, QSize size, QSize screen)
 {
@@ -22,25 +14,10 @@ bool offScreen(QPoint position, QSize size, QSize screen)
 }
 
 ScopeWindow::ScopeWindow()
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : SoundWindow(QStringLiteral("Orvane"))
 {
-    setWindowTitle(QStringLiteral("Orvane"));
-    soundwindows::dressSoundWindow(this);
-
-    PaintFrame = new sound::PaintBox(this);
-    PaintFrame->Color = sound::clSilver; // taken from the window
-    ImageButtonClose = soundwindows::makeCloseButton(this);
-    const soundwindows::ArrowPad pad = soundwindows::makeArrowPad(this);
-    PanelJoystick = pad.PanelJoystick;
-    ImageButtonLeft = pad.ImageButtonLeft;
-    ImageButtonRight = pad.ImageButtonRight;
-    ImageButtonTop = pad.ImageButtonTop;
-    ImageButtonBottom = pad.ImageButtonBottom;
-    connect(ImageButtonClose, &platform::Image::clicked, this, &ScopeWindow::ImageButtonCloseClick);
-    connect(ImageButtonLeft, &platform::Image::clicked, this, &ScopeWindow::ImageButtonLeftClick);
-    connect(ImageButtonRight, &platform::Image::clicked, this, &ScopeWindow::ImageButtonRightClick);
-    connect(ImageButtonTop, &platform::Image::clicked, this, &ScopeWindow::ImageButtonTopClick);
-    connect(ImageButtonBottom, &platform::Image::clicked, this, &ScopeWindow::ImageButtonBottomClick);
+    PaintFrame = new soundwindows::PaintBox(this);
+    PaintFrame->Color = soundwindows::clSilver; // taken from the window
 
     TimerRender = new QTimer(this);
     TimerRender->setInterval(33);
@@ -56,23 +33,15 @@ ScopeWindow::ScopeWindow()
 
 void ScopeWindow::FormCreate()
 {
-    platform::Randomize();
-    soundwindows::placeSoundWindow(this, PanelJoystick, ImageButtonClose);
+    SoundWindow::FormCreate();
     const int paintLeft = PanelJoystick->x() + PanelJoystick->width();
     const int paintTop = ImageButtonClose->height();
     PaintFrame->setGeometry(paintLeft, paintTop, width() - paintLeft, height() - paintTop);
-    if (sound::startSound(this, [this](const char* message) { Error(message); })) {
-        sound::Oscilloscope = std::make_unique<sound::OscilloscopeRenderer>(PaintFrame->width(), PaintFrame->height(), sound::Orientation::Horizontal);
-        sound::Oscilloscope->DrawMode = 0;
-        sound::Oscilloscope->BackgroundColor = PaintFrame->Color;
+    if (startSound()) {
+        soundwindows::Oscilloscope = std::make_unique<soundwindows::OscilloscopeRenderer>(PaintFrame->width(), PaintFrame->height(), soundwindows::Orientation::Horizontal);
+        soundwindows::Oscilloscope->DrawMode = 0;
+        soundwindows::Oscilloscope->BackgroundColor = PaintFrame->Color;
     }
-}
-
-bool ScopeWindow::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate && soundwindows::formActivated(this))
-        FormActivate();
-    return QWidget::event(event);
 }
 
 void ScopeWindow::FormActivate()
@@ -86,11 +55,11 @@ void ScopeWindow::FormActivate()
 
 void ScopeWindow::TimerRenderTimer()
 {
-    if (!sound::Oscilloscope || BASS_ChannelIsActive(Stream) != STREAM_PLAYING)
+    if (!soundwindows::Oscilloscope || BASS_ChannelIsActive(Stream) != STREAM_PLAYING)
         return;
-    sound::SampleBlock block {};
+    soundwindows::SampleBlock block {};
     BASS_ChannelGetData(Stream, block.data(), 2048);
-    sound::Oscilloscope->DrawFrame(*PaintFrame, block, 0, 50);
+    soundwindows::Oscilloscope->DrawFrame(*PaintFrame, block, 0, 50);
 }
 
 void ScopeWindow::TimerJoystickTimer()
@@ -112,44 +81,11 @@ void ScopeWindow::TimerJoystickTimer()
     }
 }
 
-void ScopeWindow::moveBy(soundwindows::Arrow arrow)
+void ScopeWindow::movedTo(QPoint position)
 {
-    const QPoint to = soundwindows::arrowMove(arrow, pos(), size());
-    move(to);
     const platform::ScreenInfo screen = platform::Screen();
-    if (offScreen(to, size(), QSize(screen.Width, screen.Height)))
+    if (offScreen(position, size(), QSize(screen.Width, screen.Height)))
         close();
-}
-
-void ScopeWindow::ImageButtonLeftClick() { moveBy(soundwindows::Arrow::Left); }
-void ScopeWindow::ImageButtonRightClick() { moveBy(soundwindows::Arrow::Right); }
-void ScopeWindow::ImageButtonTopClick() { moveBy(soundwindows::Arrow::Top); }
-void ScopeWindow::ImageButtonBottomClick() { moveBy(soundwindows::Arrow::Bottom); }
-
-void ScopeWindow::ImageButtonCloseClick()
-{
-    close();
-}
-
-void ScopeWindow::closeEvent(QCloseEvent* event)
-{
-    if (!Closed) {
-        Closed = true;
-        FormClose();
-    }
-    event->accept();
-    // The scope window is the program's main window: closing it ends the program.
-    QCoreApplication::quit();
-}
-
-void ScopeWindow::FormClose()
-{
-    sound::closeSound({ Stream });
-}
-
-void ScopeWindow::Error(const char* Message)
-{
-    sound::Error(this, Message);
 }
 
 }

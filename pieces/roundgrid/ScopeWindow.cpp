@@ -4,8 +4,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
-#include "sound/SoundStartup.h"
-#include "sound/OscilloscopeRenderer.h"
+#include "soundwindows/OscilloscopeRenderer.h"
+#include "soundwindows/SoundStartup.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -28,7 +28,7 @@ QRect scopeGeometry(QSize screen)
 
 ScopeWindow::ScopeWindow(QWidget* owner)
     : QWidget(owner)
-    , PaintFrame(new sound::PaintBox(this))
+    , PaintFrame(new soundwindows::PaintBox(this))
     , TimerRender(new QTimer(this))
     , Timer1(new QTimer(this))
 {
@@ -43,7 +43,7 @@ ScopeWindow::ScopeWindow(QWidget* owner)
     setGeometry(704, 588, 444, 345);
 
     // The paint box fills the client area; only the render timer draws on it.
-    PaintFrame->Color = sound::clBlack;
+    PaintFrame->Color = soundwindows::clBlack;
     PaintFrame->setCursor(Qt::PointingHandCursor);
     PaintFrame->setGeometry(rect());
 
@@ -62,7 +62,7 @@ ScopeWindow::~ScopeWindow()
     // Escape on the round window ends the program without closing this window; the sound is
     // still released before the program goes.
     if (!Closed)
-        sound::closeSound({ ScopeStream, SoundStream });
+        soundwindows::closeSound({ ScopeStream, SoundStream });
 }
 
 void ScopeWindow::resizeEvent(QResizeEvent*)
@@ -77,12 +77,12 @@ void ScopeWindow::FormCreate()
     setGeometry(scopeGeometry({ screen.Width, screen.Height }));
     PaintFrame->setGeometry(rect());
 
-    if (!sound::startSound(this, [this](const char* message) { Error(message); }))
+    if (!soundwindows::startSound(this, [this](const char* message) { Error(message); }))
         return;
-    sound::Oscilloscope = std::make_unique<sound::OscilloscopeRenderer>(PaintFrame->width(), PaintFrame->height(), sound::Orientation::Vertical);
-    sound::Oscilloscope->DrawMode = 0;
-    sound::Oscilloscope->BackgroundColor = PaintFrame->Color;
-    sound::Oscilloscope->TraceColor = 0xFC0000;
+    soundwindows::Oscilloscope = std::make_unique<soundwindows::OscilloscopeRenderer>(PaintFrame->width(), PaintFrame->height(), soundwindows::Orientation::Vertical);
+    soundwindows::Oscilloscope->DrawMode = 0;
+    soundwindows::Oscilloscope->BackgroundColor = PaintFrame->Color;
+    soundwindows::Oscilloscope->TraceColor = 0xFC0000;
 }
 
 void ScopeWindow::Error(const char* Message)
@@ -90,7 +90,7 @@ void ScopeWindow::Error(const char* Message)
     // Only a box over the shown window hands the activation back to it when dismissed.
     const bool shown = isVisible();
     ShowingError = true;
-    sound::Error(this, Message);
+    soundwindows::Error(this, Message);
     ShowingError = false;
     if (shown)
         SinceErrorBox.start();
@@ -149,10 +149,10 @@ void ScopeWindow::releaseFinished()
 void ScopeWindow::TimerRenderTimer()
 {
     releaseFinished();
-    if (BASS_ChannelIsActive(ScopeStream) != STREAM_PLAYING || !sound::Oscilloscope)
+    if (BASS_ChannelIsActive(ScopeStream) != STREAM_PLAYING || !soundwindows::Oscilloscope)
         return;
     BASS_ChannelGetData(ScopeStream, Block.data(), 2048);
-    sound::Oscilloscope->DrawFrame(*PaintFrame, Block, 0, platform::Div(PaintFrame->width(), 2));
+    soundwindows::Oscilloscope->DrawFrame(*PaintFrame, Block, 0, platform::Div(PaintFrame->width(), 2));
 }
 
 void ScopeWindow::Timer1Timer()
@@ -197,7 +197,7 @@ void ScopeWindow::FormClose()
     if (Closed)
         return;
     Closed = true;
-    sound::closeSound({ ScopeStream, SoundStream });
+    soundwindows::closeSound({ ScopeStream, SoundStream });
     ScopeStream = 0;
     SoundStream = 0;
     Finishing.clear(); // released with the output

@@ -4,9 +4,9 @@
 // draws its trace, and replays it audibly at random rates and volumes. Escape stops all sound and
 // hides it; the program goes on.
 
-#include "sound/AudioEngine.h"
-#include "sound/CommonTypes.h"
-#include "sound/PaintBox.h"
+#include "audioengine/AudioEngine.h"
+#include "soundwindows/PaintBox.h"
+#include "soundwindows/SampleBlock.h"
 
 #include <QElapsedTimer>
 #include <QRect>
@@ -47,14 +47,14 @@ private:
 
     void releaseFinished();
 
-    sound::PaintBox* PaintFrame { nullptr };
+    soundwindows::PaintBox* PaintFrame { nullptr };
     QTimer* TimerRender { nullptr };
     QTimer* Timer1 { nullptr };
 
     // The two copies of the sound file: one drawn, one heard.
     StreamHandle ScopeStream { 0 };
     StreamHandle SoundStream { 0 };
-    sound::SampleBlock Block {};
+    soundwindows::SampleBlock Block {};
     std::vector<StreamHandle> Finishing; // audible streams of earlier activations, still playing
     bool ShowingError { false };
     QElapsedTimer SinceErrorBox;

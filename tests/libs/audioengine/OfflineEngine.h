@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/AudioEngine.h"
+#include "audioengine/AudioEngine.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "sound/SoundStartup.h"
+#include "soundwindows/SoundStartup.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
-namespace sound {
+namespace soundwindows {
 
 QString errorText(const char* message, DWORD code)
 {

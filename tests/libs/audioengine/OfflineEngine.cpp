@@ -1,6 +1,6 @@
 #include "OfflineEngine.h"
 
-#include "sound/EngineStats.h"
+#include "audioengine/EngineStats.h"
 
 #include <QFile>
 #include <chrono>
@@ -33,11 +33,11 @@ std::vector<std::int16_t> OfflineEngine::render(std::size_t frames, const std::f
 {
     // Let the decoder fill the streams' buffers first: the driver mixes far faster than real time.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const sound::EngineStats before = sound::engineStats();
+    const audioengine::EngineStats before = audioengine::engineStats();
     const std::uint64_t start = before.mixedFrames;
     BASS_Start();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (sound::engineStats().mixedFrames - start < frames && std::chrono::steady_clock::now() < deadline) {
+    while (audioengine::engineStats().mixedFrames - start < frames && std::chrono::steady_clock::now() < deadline) {
         if (uiWork)
             uiWork();
         else
@@ -45,7 +45,7 @@ std::vector<std::int16_t> OfflineEngine::render(std::size_t frames, const std::f
     }
     BASS_Free();
     m_initialised = false;
-    m_underruns = sound::engineStats().underrunFrames - before.underrunFrames;
+    m_underruns = audioengine::engineStats().underrunFrames - before.underrunFrames;
     QFile file(m_output);
     std::vector<std::int16_t> samples;
     if (!file.open(QIODevice::ReadOnly))

@@ -2,8 +2,8 @@
 // and the failures each call reports.
 #include "OfflineEngine.h"
 
-#include "sound/AudioEngine.h"
-#include "sound/EngineStats.h"
+#include "audioengine/AudioEngine.h"
+#include "audioengine/EngineStats.h"
 
 #include <QFile>
 #include <chrono>
@@ -144,12 +144,12 @@ TEST(Engine, DataReadTracksThePlayPositionWithoutConsumingIt)
         ASSERT_NE(stream, 0u);
         BASS_ChannelSetAttributes(stream, c.rate, c.volume, 0);
         ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
-        const std::uint64_t start = sound::engineStats().mixedFrames;
+        const std::uint64_t start = audioengine::engineStats().mixedFrames;
         BASS_Start();
-        while (sound::engineStats().mixedFrames - start < 40000)
+        while (audioengine::engineStats().mixedFrames - start < 40000)
             QThread::msleep(1);
         BASS_Stop();
-        const double mixed = static_cast<double>(sound::engineStats().mixedFrames - start);
+        const double mixed = static_cast<double>(audioengine::engineStats().mixedFrames - start);
         std::array<std::uint32_t, 512> first {}, second {};
         ASSERT_EQ(BASS_ChannelGetData(stream, first.data(), 2048), 2048u);
         ASSERT_EQ(BASS_ChannelGetData(stream, second.data(), 2048), 2048u);
@@ -215,9 +215,9 @@ TEST(Engine, AUserStreamThatGivesLessEndsAndPlayStartsAnEndedStreamAgain)
     shortGiven = 0;
     const StreamHandle stream = BASS_StreamCreate(44100, 0, shortProc, 0);
     ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
-    const std::uint64_t start = sound::engineStats().mixedFrames;
+    const std::uint64_t start = audioengine::engineStats().mixedFrames;
     BASS_Start();
-    while (sound::engineStats().mixedFrames - start < 10000 || BASS_ChannelIsActive(stream) == 1)
+    while (audioengine::engineStats().mixedFrames - start < 10000 || BASS_ChannelIsActive(stream) == 1)
         QThread::msleep(1);
     EXPECT_EQ(BASS_ChannelIsActive(stream), 0u);
     BASS_Stop();

@@ -1,9 +1,9 @@
-#include "sound/OscilloscopeRenderer.h"
+#include "soundwindows/OscilloscopeRenderer.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace sound {
+namespace soundwindows {
 
 std::unique_ptr<OscilloscopeRenderer> Oscilloscope;
 

@@ -1,4 +1,4 @@
-#include "sound/PaintBox.h"
+#include "soundwindows/PaintBox.h"
 
 #include "platform/Colour.h"
 
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace sound {
+namespace soundwindows {
 
 QColor colourOf(BgrColour colour)
 {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "sound/CommonTypes.h"
-#include "sound/PaintBox.h"
+#include "soundwindows/SampleBlock.h"
+#include "soundwindows/PaintBox.h"
 
 #include <QImage>
 #include <memory>
 
-namespace sound {
+namespace soundwindows {
 
 // Which way time runs: along x with the deflection along y, or down y with the deflection along x.
 enum class Orientation { Horizontal, Vertical };

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace sound {
+namespace audioengine {
 
 // Counters of the running engine, for tests and benchmarks.
 struct EngineStats {
@@ -14,5 +14,10 @@ struct EngineStats {
 };
 
 EngineStats engineStats();
+
+// The device thread's counts: a request for frames output frames, as it comes; then, when some
+// of them lacked a stream's sound, how many.
+void countRequest(std::uint64_t frames);
+void countUnderrun(std::uint64_t lateFrames);
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/AudioEngine.h"
+#include "audioengine/AudioEngine.h"
 
 #include <QString>
 #include <functional>
@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace sound {
+namespace soundwindows {
 
 constexpr DWORD RequiredVersion = 0x00080001; // 1.8: major in the low 16 bits, minor in the high
 

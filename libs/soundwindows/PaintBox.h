@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
-namespace sound {
+namespace soundwindows {
 
 // A colour value of the old toolkit: $00BBGGRR for plain colours; with the top bit set, a system
 // colour whose number is the low byte.

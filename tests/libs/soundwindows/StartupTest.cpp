@@ -1,5 +1,5 @@
 // The sound start-up's order and messages, the error box's text and look, and the close sequence.
-#include "sound/SoundStartup.h"
+#include "soundwindows/SoundStartup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,14 +58,14 @@ TEST(SoundStartup, StopsAtTheFirstFailureWithItsMessage)
         { 0x00080001, false, true, "Can't initialize digital sound system", { "version", "init" } },
         { 0x00080001, true, false, "Could not start the BASS output", { "version", "init", "start" } },
     };
-    sound::StartupCalls calls;
+    soundwindows::StartupCalls calls;
     calls.GetVersion = FakeLibrary::GetVersion;
     calls.Init = FakeLibrary::Init;
     calls.Start = FakeLibrary::Start;
     for (const Case& c : cases) {
         FakeLibrary::reset(c.version, c.init, c.start);
         std::vector<std::string> reports;
-        const bool started = sound::startSound(nullptr, [&](const char* m) { reports.emplace_back(m); }, calls);
+        const bool started = soundwindows::startSound(nullptr, [&](const char* m) { reports.emplace_back(m); }, calls);
         EXPECT_EQ(started, c.message == nullptr) << c.version;
         EXPECT_EQ(FakeLibrary::calls, c.calls) << c.version;
         if (c.message) {
@@ -81,10 +81,10 @@ TEST(SoundStartup, StopsAtTheFirstFailureWithItsMessage)
 
 TEST(SoundStartup, TheErrorTextPrintsTheCodeUnsigned)
 {
-    EXPECT_EQ(sound::errorText("Can't play stream", 0xFFFFFFFFu), QStringLiteral("Can't play stream\r\n(Error code : 4294967295)"));
-    EXPECT_EQ(sound::errorText("Could not create user stream", 1), QStringLiteral("Could not create user stream\r\n(Error code : 1)"));
-    EXPECT_EQ(sound::errorText("Can't initialize digital sound system", 0), QStringLiteral("Can't initialize digital sound system\r\n(Error code : 0)"));
-    EXPECT_EQ(sound::errorText("x", 0x80000000u), QStringLiteral("x\r\n(Error code : 2147483648)"));
+    EXPECT_EQ(soundwindows::errorText("Can't play stream", 0xFFFFFFFFu), QStringLiteral("Can't play stream\r\n(Error code : 4294967295)"));
+    EXPECT_EQ(soundwindows::errorText("Could not create user stream", 1), QStringLiteral("Could not create user stream\r\n(Error code : 1)"));
+    EXPECT_EQ(soundwindows::errorText("Can't initialize digital sound system", 0), QStringLiteral("Can't initialize digital sound system\r\n(Error code : 0)"));
+    EXPECT_EQ(soundwindows::errorText("x", 0x80000000u), QStringLiteral("x\r\n(Error code : 2147483648)"));
 }
 
 DWORD allBitsSet() { return 0xFFFFFFFFu; }
@@ -111,7 +111,7 @@ TEST(SoundStartup, TheErrorBoxIsModalTitledWithTheErrorIconAndOneOkButton)
         copied = QGuiApplication::clipboard()->text();
         box->button(QMessageBox::Ok)->click();
     });
-    sound::Error(&owner, "Can't play stream", allBitsSet);
+    soundwindows::Error(&owner, "Can't play stream", allBitsSet);
     EXPECT_EQ(title, QStringLiteral("BASS Error"));
     EXPECT_EQ(text, QStringLiteral("Can't play stream\r\n(Error code : 4294967295)"));
     EXPECT_EQ(icon, QMessageBox::Critical);
@@ -123,8 +123,8 @@ TEST(SoundStartup, TheErrorBoxIsModalTitledWithTheErrorIconAndOneOkButton)
 
 TEST(SoundStartup, ClosingWithoutAStartedOutputDoesNothingVisible)
 {
-    sound::closeSound({ 0 });
-    sound::closeSound({ 0x10001, 0x10002 });
+    soundwindows::closeSound({ 0 });
+    soundwindows::closeSound({ 0x10001, 0x10002 });
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(BASS_ErrorGetCode(), static_cast<DWORD>(SOUND_ERROR_NOT_INITIALISED));
 }

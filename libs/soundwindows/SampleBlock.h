@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace sound {
+namespace soundwindows {
 
 // One block of sample data read from a stream: 32-bit words, each holding two signed 16-bit
 // samples, the low half first (left, then right, for stereo data). Callers fill the first 512

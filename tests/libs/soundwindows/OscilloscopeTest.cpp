@@ -1,13 +1,13 @@
 // The trace renderer: deflections, the three modes, clipping, clearing and the block copy.
-#include "sound/OscilloscopeRenderer.h"
+#include "soundwindows/OscilloscopeRenderer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using sound::Orientation;
-using sound::SampleBlock;
-using sound::OscilloscopeRenderer;
+using soundwindows::Orientation;
+using soundwindows::SampleBlock;
+using soundwindows::OscilloscopeRenderer;
 
 std::uint32_t word(std::int16_t left, std::int16_t right)
 {
@@ -46,17 +46,17 @@ TEST(Oscilloscope, DeflectionSumsBothHalvesAndTruncatesTowardZero)
         { 1000, 1000, 0 }, { 1311, 1311, 1 }, { -1311, -1311, -1 }, { 32767, -32768, 0 }, { 13107, 0, 5 },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sound::deflection(word(c.left, c.right), 50), c.expected) << c.left << " " << c.right;
+        EXPECT_EQ(soundwindows::deflection(word(c.left, c.right), 50), c.expected) << c.left << " " << c.right;
 }
 
 struct Frame {
     OscilloscopeRenderer scope;
-    sound::PaintBox box;
+    soundwindows::PaintBox box;
     Frame(int w, int h, Orientation o, int mode)
         : scope(w, h, o)
     {
         box.resize(w, h);
-        scope.BackgroundColor = sound::clSilver;
+        scope.BackgroundColor = soundwindows::clSilver;
         scope.DrawMode = mode;
     }
     std::vector<QPoint> draw(const SampleBlock& block, int timeOffset, int zeroLine)
@@ -115,7 +115,7 @@ TEST(Oscilloscope, VerticalTimeRunsDownAndPositiveGoesRight)
 {
     Frame frame(109, 109, Orientation::Vertical, 2);
     frame.scope.TraceColor = 0x00FC0000;
-    frame.scope.BackgroundColor = sound::clBlack;
+    frame.scope.BackgroundColor = soundwindows::clBlack;
     frame.scope.DrawFrame(frame.box, filled(word(13107, 0)), 0, 54);
     const auto points = inked(frame.box.surface(), qRgb(0, 0, 252));
     ASSERT_EQ(points.size(), 108u); // points 1..108 fit in 109 rows
@@ -175,7 +175,7 @@ TEST(Oscilloscope, DefaultsAsConstructed)
     OscilloscopeRenderer scope(181, 56, Orientation::Horizontal);
     EXPECT_EQ(scope.TraceBitmap.size(), QSize(181, 56));
     EXPECT_EQ(scope.BackgroundBitmap.size(), QSize(181, 56));
-    EXPECT_EQ(scope.BackgroundColor, sound::clBtnFace);
+    EXPECT_EQ(scope.BackgroundColor, soundwindows::clBtnFace);
     EXPECT_EQ(scope.Scale, 50);
     EXPECT_EQ(scope.TraceColor, 0u);
     EXPECT_EQ(scope.DrawMode, 0);
@@ -190,8 +190,8 @@ namespace {
 
 TEST(PaintBox, ShowsTheLastCopyOverItsOwnColour)
 {
-    sound::PaintBox box;
-    box.Color = sound::clSilver;
+    soundwindows::PaintBox box;
+    box.Color = soundwindows::clSilver;
     box.resize(20, 10);
     QImage small(8, 4, QImage::Format_ARGB32);
     small.fill(qRgb(1, 2, 3));
@@ -213,11 +213,11 @@ TEST(PaintBox, ARepaintWithoutANewCopyShowsItsColour)
     QWidget window;
     window.resize(256, 81);
     QPalette colours = window.palette();
-    colours.setColor(QPalette::Window, sound::colourOf(sound::clSilver));
+    colours.setColor(QPalette::Window, soundwindows::colourOf(soundwindows::clSilver));
     window.setPalette(colours);
     window.setAutoFillBackground(true);
-    auto* box = new sound::PaintBox(&window);
-    box->Color = sound::clSilver;
+    auto* box = new soundwindows::PaintBox(&window);
+    box->Color = soundwindows::clSilver;
     box->setGeometry(75, 25, 181, 56);
     QImage frame(181, 56, QImage::Format_RGB32);
     frame.fill(qRgb(1, 2, 3));
