@@ -1,5 +1,6 @@
+# shellcheck shell=bash
 # What an install holds, for the packaging tests to source.
-package=pieces-audiovisuelles
+package="pieces-audiovisuelles"
 # executable | command suffix
 pieces=(
     "hyperpages|hyperpages"
@@ -14,6 +15,3 @@ pieces=(
 # The installed commands: the gallery's, then one per piece.
 commands=("$package")
 for row in "${pieces[@]}"; do commands+=("$package-${row#*|}"); done
-# The runner and the gallery, beside the pieces.
-runners=(contained gallery)
-icon_sizes=(16 32 48 64 128 256)
