@@ -64,7 +64,7 @@ pass)
     xdotool key alt+Tab
     sleep 1
     xdotool mousemove 20 309 click 1
-    wait_until 10 find_windows --onlyvisible --name '^Form1$' >/dev/null || fail "after Alt+Tab the first button does not show page 1"
+    wait_until 10 window_titled Form1 || fail "after Alt+Tab the first button does not show page 1"
     sleep 0.5
     screenshot "$e2e_work/page1.png"
     # Page 1's text: the panel at (291, 461) on the page, 401 x 94; nothing lit beside it on its rows.
@@ -123,7 +123,7 @@ colour-plain)
     ;;
 letterfield-plain)
     start_piece "$piece"
-    wait_until 15 find_windows --onlyvisible --name '^Avertissement$' >/dev/null || fail "no warning titled Avertissement"
+    wait_until 15 window_titled Avertissement || fail "no warning titled Avertissement"
     grep -q "65536 couleurs minimum (16 bits)" "$e2e_work/piece.err" || fail "the warning is not on standard error"
     sleep 1
     screenshot "$e2e_work/shot.png"
