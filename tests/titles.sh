@@ -40,8 +40,8 @@ text_property() { # text_property <window> <property>
 class_of() { # the class half of WM_CLASS
     xprop -id "$1" WM_CLASS 2>/dev/null | sed -n 's/.*", "\(.*\)"$/\1/p'
 }
-# The window of the piece whose _NET_WM_NAME is exactly the title.
-window_titled() { # window_titled <title>
+# The window of the piece whose _NET_WM_NAME is exactly the title, shown or not.
+piece_window_named() { # piece_window_named <title>
     local window
     for window in $(find_windows --pid "$piece_pid" 2>/dev/null); do
         if [ "$(text_property "$window" _NET_WM_NAME)" = "$1" ]; then
@@ -51,13 +51,6 @@ window_titled() { # window_titled <title>
     done
     return 1
 }
-stop_piece() {
-    [ -n "$piece_pid" ] || return 0
-    kill "$piece_pid" 2>/dev/null
-    wait_until 10 eval '! piece_running' || kill -KILL "$piece_pid" 2>/dev/null
-    wait "$piece_pid" 2>/dev/null
-    piece_pid=
-}
 
 server=$PULSE_SERVER
 running=
@@ -65,7 +58,7 @@ checked=0
 for row in "${rows[@]}"; do
     IFS='|' read -r piece sound title class <<<"$row"
     if [ "$running" != "$piece|$sound" ]; then
-        stop_piece
+        stop_piece TERM
         if [ "$sound" = yes ]; then
             export PULSE_SERVER=$server
         else
@@ -77,11 +70,11 @@ for row in "${rows[@]}"; do
         # hyperpages' page 3 comes up through the strip's third button.
         [ "$piece" = hyperpages ] && { sleep 1; xdotool mousemove 20 369 click 1; }
     fi
-    wait_until 15 window_titled "$title" >/dev/null || {
+    wait_until 15 piece_window_named "$title" || {
         seen=$(for w in $(find_windows --pid "$piece_pid"); do printf ' "%s"' "$(text_property "$w" _NET_WM_NAME)"; done)
         fail "$piece: no window titled \"$title\" (the piece's windows are titled$seen)"
     }
-    window=$(window_titled "$title")
+    window=$(piece_window_named "$title")
     wm_name=$(text_property "$window" WM_NAME)
     [ "$wm_name" = "$title" ] || fail "$piece: the window \"$title\" has WM_NAME \"$wm_name\""
     if [ "$class" != - ]; then
@@ -90,5 +83,5 @@ for row in "${rows[@]}"; do
     fi
     checked=$((checked + 1))
 done
-stop_piece
+stop_piece TERM
 echo "titles of $checked windows: ok"

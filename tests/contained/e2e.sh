@@ -10,16 +10,15 @@
 # One row a run: piece | runner options | what to check while it runs | how it ends.
 # e2e.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
-source "$(dirname "$0")/support.sh"
 runner=$1
-host_size=$(display_size "$DISPLAY")
+host_size=$(screen_size)
 silver=192,192,192
 
 # hyperpages accepts the nested display: its strip (the silver box on top) shows in the nested
 # window on the test desktop, where a refused display would show the red message instead.
 check_hyperpages() {
     local x y w h
-    wait_until 10 eval '[ "$(DISPLAY=$nested mouse_position)" = "491 384" ]' || fail "hyperpages did not put the nested cursor at 491 384"
+    DISPLAY=$nested wait_until 10 prints "491 384" mouse_position || fail "hyperpages did not put the nested cursor at 491 384"
     read -r x y w h < <(window_area "$window")
     [ "${w}x$h" = 1024x768 ] || fail "the nested screen is ${w}x$h, not 1024x768"
     [ "$(window_area "$toplevel")" = "$x $y $w $h" ] || fail "the runner's window is $(window_area "$toplevel"), not the nested screen's $x $y $w $h"
@@ -36,12 +35,16 @@ check_cursororbit() {
 # letterfield switches the nested display to 800x600; the test desktop keeps its size. From then
 # on the nested display's size changes are written down, to see it given back before the end.
 check_letterfield() {
-    wait_until 20 eval '[ "$(display_size "$nested")" = 800x600 ]' || fail "the nested display is $(display_size "$nested"), not 800x600"
-    # The watcher is ready once it reports a mark set on the root window.
+    wait_until 20 screen_is 800x600 "$nested" || fail "the nested display is $(screen_size "$nested"), not 800x600"
     DISPLAY=$nested xev -root -event randr -event property >"$e2e_work/randr.txt" 2>/dev/null &
-    wait_until 10 eval 'DISPLAY=$nested xprop -root -f PIECES_TEST_MARK 8s -set PIECES_TEST_MARK ready; grep -q PropertyNotify "$e2e_work/randr.txt"' \
-        || fail "the nested display's size changes cannot be watched"
+    wait_until 10 size_watch_ready || fail "the nested display's size changes cannot be watched"
     size_watch=$e2e_work/randr.txt
+}
+
+# The watcher of the nested display is ready once it reports a mark set on the root window.
+size_watch_ready() {
+    DISPLAY=$nested xprop -root -f PIECES_TEST_MARK 8s -set PIECES_TEST_MARK ready
+    grep -q PropertyNotify "$e2e_work/randr.txt"
 }
 
 # The last size the nested display announced before it went away.
@@ -52,22 +55,28 @@ last_announced_size() {
 # In a window, the runner's window follows the nested screen to 800x600.
 check_letterfield_window() {
     check_letterfield
-    wait_until 10 eval 'read -r _ _ w h < <(window_area "$window"); [ "${w}x$h" = 800x600 ] && [ "$(window_area "$toplevel")" = "$(window_area "$window")" ]' \
+    wait_until 10 runner_window_at_800x600 \
         || fail "the runner's window is $(window_area "$toplevel") about a nested screen at $(window_area "$window")"
+}
+
+runner_window_at_800x600() {
+    local w h
+    read -r _ _ w h < <(window_area "$window")
+    [ "${w}x$h" = 800x600 ] && prints "$(window_area "$window")" window_area "$toplevel"
 }
 
 # Presenting letterfield: the nested display still switches to 800x600 (the nested server keeps
 # its display modes), and the smaller nested screen is centred again.
 check_letterfield_present() {
     check_letterfield
-    wait_until 10 eval '[ "$(window_area "$window")" = "560 240 800 600" ]' \
+    wait_until 10 prints "560 240 800 600" window_area "$window" \
         || fail "the 800x600 nested screen is at $(window_area "$window"), not centred"
 }
 
 # Presentation: the nested screen sits at the centre of a black full-screen window, and shows the
 # cursor the nested server draws.
 check_present() {
-    wait_until 10 eval '[ "$(window_area "$window")" = "448 156 1024 768" ]' \
+    wait_until 10 prints "448 156 1024 768" window_area "$window" \
         || fail "the nested screen is at $(window_area "$window"), not centred"
     check_black_border
     DISPLAY=$nested expect_cursor_on_circle 512 384 128 20 0.05 10
@@ -78,36 +87,27 @@ check_black_border() {
     wait_for_pixels 20 10 10 0,0,0 1900 1060 0,0,0 || fail "the presentation window is not black about the nested screen"
 }
 
-# The Kallo1 that a program of the nested display started, if any.
-nested_sibling() {
-    local pid
-    for pid in $(pgrep -x 'Kallo 1.exe'); do
-        [ "$(nested_display_of "$pid")" = "$nested" ] && echo "$pid"
-    done | head -n 1
-}
-
 # A click on Kallo0's label starts Kallo1 in the nested display; Kallo1 lives on there after
 # Kallo0 has ended, as it would on a desktop, and the run waits for it.
 check_kallo0_sibling() {
-    local kallo0 x y w h
-    wait_until 20 eval 'kallo0=$(DISPLAY=$nested find_windows --onlyvisible --name "^Orvane - Kallo 0\$" | head -n 1); [ -n "$kallo0" ]' \
-        || fail "no Kallo0 window in the nested display"
-    read -r x y w h < <(DISPLAY=$nested window_geometry "$kallo0")
+    local kallo0 x y
+    kallo0=$(DISPLAY=$nested wait_for_output 20 window_titled "Orvane - Kallo 0") || fail "no Kallo0 window in the nested display"
+    read -r x y _ < <(DISPLAY=$nested window_geometry "$kallo0")
     DISPLAY=$nested xdotool mousemove $((x + 110)) $((y + 3)) click 1
-    wait_until 20 eval 'sibling=$(nested_sibling); [ -n "$sibling" ]' || fail "a click on Kallo0's label started no Kallo1"
-    wait_until 20 eval 'DISPLAY=$nested find_windows --onlyvisible --pid "$sibling" >/dev/null' || fail "Kallo1 shows no window"
+    sibling=$(wait_for_output 20 our_siblings "$nested") || fail "a click on Kallo0's label started no Kallo1"
+    wait_until 20 has_window "$sibling" "$nested" || fail "Kallo1 shows no window"
     kill -TERM "$nested_pid"
-    wait_until 10 eval '! kill -0 "$nested_pid" 2>/dev/null' || fail "Kallo0 did not end"
+    expect_gone 10 "Kallo0 ended" "$nested_pid"
     # Nothing to wait for: the run must simply go on.
     sleep 1
     piece_running || fail "the run ended with Kallo0 while Kallo1 still showed"
-    DISPLAY=$nested find_windows --onlyvisible --pid "$sibling" >/dev/null || fail "Kallo1 lost its window when Kallo0 ended"
+    has_window "$sibling" "$nested" || fail "Kallo1 lost its window when Kallo0 ended"
 }
 
 # Once Kallo1 is gone too, the run ends.
 end_with_sibling() {
     kill -TERM "$sibling"
-    wait_until 20 eval '! piece_running' || fail "the run did not end after Kallo1"
+    wait_until 20 ! piece_running || fail "the run did not end after Kallo1"
     wait "$piece_pid"
     piece_pid=
 }
@@ -130,10 +130,7 @@ end_by_closing() {
 # Asked to end from outside, the runner ends the piece first, while its display is still there
 # (letterfield puts the nested mode back).
 end_with_term() {
-    kill -TERM "$runner_pid"
-    wait_until 20 eval '! piece_running' || fail "SIGTERM did not end the runner"
-    wait "$piece_pid"
-    piece_pid=
+    stop_piece TERM
 }
 
 rows=(
@@ -147,27 +144,25 @@ rows=(
 )
 for row in "${rows[@]}"; do
     IFS='|' read -r piece options check ending <<<"$row"
+    read -ra option_words <<<"$options"
     xdotool mousemove 100 100
-    # shellcheck disable=SC2086
-    start_contained "$runner" "$piece" $options
-    toplevel=$(nested_window "$piece")
-    [ -n "$toplevel" ] || fail "no window titled $piece on the test desktop"
+    start_contained "$runner" "$piece" "${option_words[@]}"
+    toplevel=$(window_titled "$piece") || fail "no window titled $piece on the test desktop"
     # The nested server's own window, once the runner's window has taken it in.
     window=$(wait_for_nested_screen "$toplevel") || exit 1
-    started=$(descendants_of "$runner_pid")
+    mapfile -t started < <(descendants_of "$runner_pid")
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 
     size_watch=
     "$check"
     [ "$(mouse_position)" = "100 100" ] || fail "$piece moved the test desktop's pointer to $(mouse_position)"
-    [ "$(display_size "$DISPLAY")" = "$host_size" ] || fail "$piece changed the test desktop to $(display_size "$DISPLAY")"
+    screen_is "$host_size" || fail "$piece changed the test desktop to $(screen_size)"
 
     "$ending"
     if [ -n "$size_watch" ]; then
         [ "$(last_announced_size)" = 1024x768 ] || fail "$piece left the nested display at $(last_announced_size)"
     fi
-    # shellcheck disable=SC2086
-    expect_gone 10 "after $piece ended" $started
+    expect_gone 10 "after $piece ended" "${started[@]}"
     expect_display_released "$nested" "$server_pid"
     echo "$piece $options contained: ok"
 done

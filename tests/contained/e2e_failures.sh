@@ -29,7 +29,7 @@ export CONTAINED_FAILURES_MARK=$$
 our_servers() {
     local pid count=0
     for pid in $(pgrep -x Xephyr); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "CONTAINED_FAILURES_MARK=$$" && count=$((count + 1))
+        [ "$(environment_of "$pid" CONTAINED_FAILURES_MARK)" = $$ ] && count=$((count + 1))
     done
     echo "$count"
 }

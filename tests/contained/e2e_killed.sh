@@ -6,7 +6,6 @@
 # One row a case: piece | signal.
 # e2e_killed.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
-source "$(dirname "$0")/support.sh"
 runner=$1
 
 rows=(
@@ -22,16 +21,13 @@ for row in "${rows[@]}"; do
     if [ "$piece" = letterfield ]; then
         DISPLAY=$nested stdbuf -oL xev -root -event randr >"$e2e_work/modes.txt" 2>/dev/null &
         watcher=$!
-        wait_until 20 eval '[ "$(display_size "$nested")" = 800x600 ]' || fail "the nested display did not become 800x600"
+        wait_until 20 screen_is 800x600 "$nested" || fail "the nested display did not become 800x600"
     fi
-    started=$(descendants_of "$runner_pid")
-    [ "$(echo "$started" | wc -l)" -ge 4 ] || fail "expected a guardian, a nested server, a window manager and $piece; found: $started"
+    mapfile -t started < <(descendants_of "$runner_pid")
+    [ "${#started[@]}" -ge 4 ] || fail "expected a guardian, a nested server, a window manager and $piece; found: ${started[*]}"
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
-    kill -"$signal" "$runner_pid"
-    wait "$runner_pid" 2>/dev/null
-    piece_pid=
-    # shellcheck disable=SC2086
-    expect_gone 20 "after SIG$signal of the runner" $started
+    stop_piece "$signal"
+    expect_gone 20 "after SIG$signal of the runner" "${started[@]}"
     expect_display_released "$nested" "$server_pid"
     if [ "$piece" = letterfield ]; then
         # The watcher ends with the nested server; the sizes the screen took from when it was

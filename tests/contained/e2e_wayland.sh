@@ -6,7 +6,6 @@
 # shows in the middle of the black screen.
 # e2e_wayland.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
-source "$(dirname "$0")/support.sh"
 runner=$1
 
 weston --backend=x11-backend.so --xwayland --socket=pieces-wayland --width=1600 --height=1000 \
@@ -19,29 +18,28 @@ xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$e2e_wo
 
 export DISPLAY=$xwayland WAYLAND_DISPLAY=pieces-wayland
 start_contained "$runner" cursororbit
-toplevel=$(nested_window cursororbit)
-[ -n "$toplevel" ] || fail "no window titled cursororbit on Xwayland"
+toplevel=$(window_titled cursororbit) || fail "no window titled cursororbit on Xwayland"
 window=$(wait_for_nested_screen "$toplevel") || exit 1
-started=$(descendants_of "$runner_pid")
+mapfile -t started < <(descendants_of "$runner_pid")
 
 DISPLAY=$nested expect_cursor_on_circle 512 384 128 20 0.05 10
 expect_drawn_cursor_moving "$xwayland" "$window" 512 384 128
 
-kill -TERM "$runner_pid"
-wait "$runner_pid" 2>/dev/null
-piece_pid=
-# shellcheck disable=SC2086
-expect_gone 20 "after the runner ended" $started
+stop_piece TERM
+expect_gone 20 "after the runner ended" "${started[@]}"
 
 # Presenting letterfield there: the nested display switches to 800x600 and its screen sits in the
 # middle of the full-screen black window (Xwayland's screen is weston's 1600x1000).
 start_contained "$runner" letterfield --present
-started=$(descendants_of "$runner_pid")
-wait_until 20 eval '[ "$(display_size "$nested")" = 800x600 ]' || fail "the presented nested display is $(display_size "$nested"), not 800x600"
-wait_until 10 eval 'window=$(nested_screen "$(nested_window letterfield)"); [ -n "$window" ] && [ "$(window_area "$window")" = "400 200 800 600" ]' \
-    || fail "the presented 800x600 nested screen is at $(window_area "$window"), not in the middle"
+mapfile -t started < <(descendants_of "$runner_pid")
+wait_until 20 screen_is 800x600 "$nested" || fail "the presented nested display is $(screen_size "$nested"), not 800x600"
+# The nested screen in the runner's window, once it stands in the middle.
+presented_in_middle() {
+    window=$(nested_screen "$(window_titled letterfield)") && [ -n "$window" ] && prints "400 200 800 600" window_area "$window"
+}
+window=
+wait_until 10 presented_in_middle || fail "the presented 800x600 nested screen is at $(window_area "$window"), not in the middle"
 kill -TERM "$runner_pid"
 expect_exit 0 20
-# shellcheck disable=SC2086
-expect_gone 20 "after the presentation ended" $started
+expect_gone 20 "after the presentation ended" "${started[@]}"
 echo "contained on Wayland: ok"

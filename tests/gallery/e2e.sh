@@ -5,23 +5,18 @@
 # and the gallery is the active window again, ready for the next; Escape closes the gallery.
 # e2e.sh <gallery>
 source "$(dirname "$0")/../support/e2e.sh"
-source "$(dirname "$0")/../contained/support.sh"
 gallery=$1
 
 start_piece "$gallery"
-gallery_window=$(find_windows --onlyvisible --name '^Galerie des pièces$' | head -n 1)
-[ -n "$gallery_window" ] || fail "no window titled \"Galerie des pièces\""
+gallery_window=$(window_titled "Galerie des pièces") || fail "no window titled \"Galerie des pièces\""
 runners() { pgrep -P "$piece_pid" -x contained | wc -l; }
 
 for round in 1 2; do
     xdotool windowactivate --sync "$gallery_window" key End Left Return
-    wait_until 30 eval 'window=$(nested_window pictureswap); [ -n "$window" ]' || fail "round $round: Enter did not open pictureswap's nested window"
+    window=$(wait_for_output 30 window_titled pictureswap) || fail "round $round: Enter did not open pictureswap's nested window"
     [ "$(runners)" -eq 1 ] || fail "round $round: $(runners) runners, expected 1"
     runner_pid=$(pgrep -P "$piece_pid" -x contained)
-    wait_until 30 eval 'nested_pid=$(piece_of "$runner_pid" pictureswap); [ -n "$nested_pid" ]' || fail "round $round: pictureswap does not run"
-    nested=$(nested_display_of "$nested_pid")
-    wait_until 30 eval 'DISPLAY=$nested find_windows --onlyvisible --pid "$nested_pid" >/dev/null 2>&1' \
-        || fail "round $round: pictureswap shows no window in its nested display"
+    wait_for_contained_piece "$runner_pid" pictureswap
 
     # The gallery answers but starts no second piece.
     xdotool windowactivate --sync "$gallery_window" key Return
@@ -29,12 +24,11 @@ for round in 1 2; do
     [ "$(runners)" -eq 1 ] || fail "round $round: a second Enter started another piece"
     piece_running || fail "the gallery ended while a piece ran"
 
-    started=$(descendants_of "$runner_pid")
+    mapfile -t started < <(descendants_of "$runner_pid")
     give_keyboard_to_nested "$window"
     xdotool key Escape
-    # shellcheck disable=SC2086
-    expect_gone 20 "round $round, after Escape in pictureswap" $started "$runner_pid"
-    wait_until 10 eval '[ "$(xdotool getactivewindow)" = "$gallery_window" ]' || fail "round $round: the gallery did not come back"
+    expect_gone 20 "round $round, after Escape in pictureswap" "${started[@]}" "$runner_pid"
+    wait_until 10 prints "$gallery_window" xdotool getactivewindow || fail "round $round: the gallery did not come back"
 done
 
 xdotool key Escape

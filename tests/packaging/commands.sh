@@ -3,13 +3,10 @@
 # with a French message and status 2, and says in French that its program is missing when it
 # stands alone, instead of a shell error.
 # commands.sh <stage>
-set -u
-root=$1/root
+source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/expected.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/commands.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+root=$1/root
+work=$e2e_work
 
 # argument | status | where the text goes | text it must hold
 cases=(
@@ -30,9 +27,8 @@ for command in "${commands[@]}"; do
     cp "$root/usr/bin/$command" "$work/$command"
     "$work/$command" >"$work/out" 2>"$work/err"
     seen=$?
-    [ "$seen" -eq 127 ] && grep -q "introuvable ; réinstallez le paquet $package" "$work/err" \
+    { [ "$seen" -eq 127 ] && grep -q "introuvable ; réinstallez le paquet $package" "$work/err"; } \
         || fail "$command without its programs: status $seen, said: $(cat "$work/err")"
 done
 
-[ "$failures" -eq 0 ] || exit 1
 echo "installed commands: ok"

@@ -4,18 +4,16 @@
 # among its dependencies) and its files (all under /usr, owned by root, exactly what
 # cmake --install puts in a staging folder).
 # deb.sh <build folder> <stage>
-set -u
-build=$1 stage=$2
+source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/expected.sh"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+build=$1 stage=$2
 
 out=$stage/deb
 rm -rf "$out"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$stage/cpack.log" 2>&1 \
-    || { cat "$stage/cpack.log" >&2; echo "FAIL: cpack -G DEB failed" >&2; exit 1; }
+    || fail "cpack -G DEB failed: $(cat "$stage/cpack.log")"
 debs=("$out"/*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: cpack made: ${debs[*]}" >&2; exit 1; }
+{ [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ]; } || fail "cpack made: ${debs[*]}"
 deb=${debs[0]}
 [ "$(basename "$deb")" = "${package}_1.0.0_$(dpkg --print-architecture).deb" ] || fail "the package file is $(basename "$deb")"
 
@@ -34,16 +32,15 @@ for wanted in xserver-xephyr openbox fonts-liberation libc6 libqt6widgets6 libsd
     grep -qx "$wanted" <<<"$depends" || fail "Depends lacks $wanted: $(field Depends)"
 done
 
-listing=$(dpkg-deb --contents "$deb")
+contents=$(dpkg-deb --contents "$deb")
 # The path of each line of the listing, without a link's target (paths may hold spaces).
 paths() { sed -E 's/^([^ ]+ +){5}//; s/ -> .*//'; }
-outside=$(paths <<<"$listing" | grep -vE '^\./(usr(/.*)?)?$')
+outside=$(paths <<<"$contents" | grep -vE '^\./(usr(/.*)?)?$')
 [ -z "$outside" ] || fail "the package holds files outside /usr: $outside"
-owners=$(awk '$2 != "root/root"' <<<"$listing")
+owners=$(awk '$2 != "root/root"' <<<"$contents")
 [ -z "$owners" ] || fail "files not owned by root: $owners"
-packaged=$(grep -v '^d' <<<"$listing" | paths | sed 's|^\.||' | sort)
+packaged=$(grep -v '^d' <<<"$contents" | paths | sed 's|^\.||' | sort)
 installed=$(cd "$stage/root" && find . ! -type d | sed 's|^\.||' | sort)
 [ "$packaged" = "$installed" ] || fail "the package and the install differ: $(diff <(echo "$installed") <(echo "$packaged") | grep '^[<>]' | head -20)"
 
-[ "$failures" -eq 0 ] || exit 1
 echo "Debian package: ok"

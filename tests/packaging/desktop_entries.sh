@@ -4,12 +4,11 @@
 # desktop-file-validate without a word, starts an installed command by its absolute path and names
 # an icon installed at every size.
 # desktop_entries.sh <stage>
-set -u
-root=$1/root
+source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/expected.sh"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+root=$1/root
 applications=$root/usr/share/applications
+icon_sizes=(16 32 48 64 128 256)
 
 # The value of a key in an entry's main group, or in the group given.
 value() { # value <entry> <key> [group]
@@ -18,19 +17,18 @@ value() { # value <entry> <key> [group]
         inside && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }' "$1"
 }
 
-have=$(cd "$applications" && ls | sort)
+have=$(cd "$applications" && printf '%s\n' * | sort)
 want=$(printf '%s.desktop\n' "${commands[@]}" | sort)
 [ "$have" = "$want" ] || fail "the entries are: $(echo "$have" | tr '\n' ' ')"
 
 for command in "${commands[@]}"; do
     entry=$applications/$command.desktop
-    [ -f "$entry" ] || continue
-    said=$(desktop-file-validate "$entry" 2>&1)
-    [ $? -eq 0 ] && [ -z "$said" ] || fail "desktop-file-validate on $command.desktop: $said"
+    said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate on $command.desktop: $said"
+    [ -z "$said" ] || fail "desktop-file-validate on $command.desktop: $said"
     for key in Exec TryExec; do
         [ "$(value "$entry" "$key")" = "/usr/bin/$command" ] || fail "$command.desktop: $key=$(value "$entry" "$key")"
     done
-    [ -n "$(value "$entry" Name)" ] && [ -n "$(value "$entry" Comment)" ] || fail "$command.desktop has no name or comment"
+    { [ -n "$(value "$entry" Name)" ] && [ -n "$(value "$entry" Comment)" ]; } || fail "$command.desktop has no name or comment"
     icon=$(value "$entry" Icon)
     [ "$icon" = "$command" ] || fail "$command.desktop: Icon=$icon"
     for size in "${icon_sizes[@]}"; do
@@ -58,5 +56,4 @@ while IFS='|' read -r suffix title comment; do
         || fail "the gallery's action $suffix is named $(value "$gallery" Name "Desktop Action $suffix")"
 done < <(catalogue_columns id title comment)
 
-[ "$failures" -eq 0 ] || exit 1
 echo "desktop entries: ok"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What an install holds, for the packaging tests to source.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/catalogue.sh"
 package=pieces-audiovisuelles
@@ -7,6 +8,3 @@ mapfile -t pieces < <(catalogue_columns piece id)
 # The installed commands: the gallery's, then one per piece.
 commands=("$package")
 for row in "${pieces[@]}"; do commands+=("$package-${row#*|}"); done
-# The runner and the gallery, beside the pieces.
-runners=(contained gallery)
-icon_sizes=(16 32 48 64 128 256)

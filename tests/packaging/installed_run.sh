@@ -6,58 +6,44 @@
 # down with it.
 # installed_run.sh <stage>
 source "$(dirname "$0")/../support/e2e.sh"
-source "$(dirname "$0")/../contained/support.sh"
 source "$(dirname "$0")/expected.sh"
 root=$(cd "$1/root" && pwd -P)
 programs=$root/usr/lib/$package
 
-# Waits until the runner runs the installed piece in a nested display with a window there; sets
-# nested_pid.
+# Waits until the runner runs the installed piece in a nested display with a window there.
 expect_installed_piece() { # expect_installed_piece <runner pid> <piece>
-    local runner=$1 piece=$2 nested
-    wait_until 60 eval 'nested_pid=$(piece_of "$runner" "$piece"); [ -n "$nested_pid" ]' || fail "no $piece was started"
-    [ "$(readlink "/proc/$runner/exe")" = "$programs/contained" ] || fail "the runner is $(readlink "/proc/$runner/exe")"
-    [ "$(readlink "/proc/$nested_pid/exe")" = "$programs/$piece" ] || fail "the piece is $(readlink "/proc/$nested_pid/exe")"
-    wait_until 10 eval 'nested=$(nested_display_of "$nested_pid"); [ -n "$nested" ]' || fail "$piece has no DISPLAY"
-    [ "$nested" != "$DISPLAY" ] || fail "$piece runs on the test desktop itself"
-    wait_until 30 eval 'DISPLAY=$nested find_windows --onlyvisible --pid "$nested_pid" >/dev/null 2>&1' \
-        || fail "no window of $piece appeared in its nested display"
+    wait_for_contained_piece "$1" "$2"
+    [ "$(readlink "/proc/$1/exe")" = "$programs/contained" ] || fail "the runner is $(readlink "/proc/$1/exe")"
+    [ "$(readlink "/proc/$nested_pid/exe")" = "$programs/$2" ] || fail "the piece is $(readlink "/proc/$nested_pid/exe")"
 }
 
 start_recording "$e2e_work/sound.raw"
 start_piece "$programs/roundgrid"
-wait_until 30 eval '[ "$(peak_of "$e2e_work/sound.raw")" -gt 200 ]' || fail "the installed roundgrid plays nothing"
+wait_until 30 heard "$e2e_work/sound.raw" 200 || fail "the installed roundgrid plays nothing"
 stop_recording
-! find_windows --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 || fail "the installed roundgrid shows a BASS Error box"
-kill "$piece_pid"
-wait "$piece_pid" 2>/dev/null
-piece_pid=
+! window_titled "BASS Error" >/dev/null || fail "the installed roundgrid shows a BASS Error box"
+stop_piece TERM
 
 start_piece "$root/usr/bin/$package"
-gallery_window=$(find_windows --onlyvisible --name '^Galerie des pièces$' | head -n 1)
-[ -n "$gallery_window" ] || fail "no window titled \"Galerie des pièces\""
+gallery_window=$(window_titled "Galerie des pièces") || fail "no window titled \"Galerie des pièces\""
 # The last piece listed is stillpicture.
 xdotool windowactivate --sync "$gallery_window" key End Return
-wait_until 30 eval 'runner_pid=$(pgrep -P "$piece_pid" -x contained); [ -n "$runner_pid" ]' || fail "the gallery started no runner"
+runner_pid=$(wait_for_output 30 pgrep -P "$piece_pid" -x contained) || fail "the gallery started no runner"
 expect_installed_piece "$runner_pid" stillpicture
-started=$(descendants_of "$runner_pid")
-wait_until 30 eval 'window=$(nested_window stillpicture); [ -n "$window" ]' || fail "no nested window titled stillpicture"
+mapfile -t started < <(descendants_of "$runner_pid")
+window=$(wait_for_output 30 window_titled stillpicture) || fail "no nested window titled stillpicture"
 give_keyboard_to_nested "$window"
 xdotool key Escape
-# shellcheck disable=SC2086
-expect_gone 20 "after Escape in stillpicture" $started "$runner_pid"
-wait_until 10 eval '[ "$(xdotool getactivewindow)" = "$gallery_window" ]' || fail "the gallery did not come back"
+expect_gone 20 "after Escape in stillpicture" "${started[@]}" "$runner_pid"
+wait_until 10 prints "$gallery_window" xdotool getactivewindow || fail "the gallery did not come back"
 xdotool key Escape
 expect_exit 0 10
 
 "$root/usr/bin/$package-pictureswap" 2>"$e2e_work/piece.err" &
 piece_pid=$!
 expect_installed_piece "$piece_pid" pictureswap
-started=$(descendants_of "$piece_pid")
-kill -TERM "$piece_pid"
-wait "$piece_pid" 2>/dev/null
-piece_pid=
-# shellcheck disable=SC2086
-expect_gone 20 "after the command was ended" $started
+mapfile -t started < <(descendants_of "$piece_pid")
+stop_piece TERM
+expect_gone 20 "after the command was ended" "${started[@]}"
 
 echo "installed programs: ok"

@@ -3,24 +3,24 @@
 # from their own folder together, the link Kallo0 starts as its sibling; no build-tree search path
 # in any program; the commands, entries, icons and manual pages where desktops and man look.
 # layout.sh <stage> <source folder> <build folder>
-set -u
+source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/expected.sh"
 stage=$1 source=$2 build=$3
 root=$stage/root
-source "$(dirname "$0")/expected.sh"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 top=$(cd "$root" && find . -mindepth 1 -maxdepth 1 | sort | tr '\n' ' ')
 [ "$top" = "./usr " ] || fail "the install wrote outside the prefix: $top"
 
 programs=$root/usr/lib/$package
+# The runner and the gallery, beside the pieces.
+runners=(contained gallery)
 expected=(Alphabet.bmp Data.mp3 Data.wav "Kallo 1.exe" "${runners[@]}")
 for row in "${pieces[@]}"; do expected+=("${row%%|*}"); done
 want=$(printf '%s\n' "${expected[@]}" | sort)
 have=$(cd "$programs" && find . -mindepth 1 | sed 's|^\./||' | sort)
 [ "$have" = "$want" ] || fail "the program folder holds: $(echo "$have" | tr '\n' ',') expected: $(echo "$want" | tr '\n' ',')"
 
-[ -L "$programs/Kallo 1.exe" ] && [ "$(readlink "$programs/Kallo 1.exe")" = Kallo1 ] \
+{ [ -L "$programs/Kallo 1.exe" ] && [ "$(readlink "$programs/Kallo 1.exe")" = Kallo1 ]; } \
     || fail "\"Kallo 1.exe\" is not a link to Kallo1 beside it"
 
 # data file | its source
@@ -34,7 +34,7 @@ for row in "${data[@]}"; do
 done
 
 for program in "${runners[@]}" $(printf '%s\n' "${pieces[@]}" | cut -d'|' -f1); do
-    [ -x "$programs/$program" ] || { fail "$program is not an executable"; continue; }
+    [ -x "$programs/$program" ] || fail "$program is not an executable"
     paths=$(readelf -d "$programs/$program" | grep -E 'R(UN)?PATH') && fail "$program keeps a search path: $paths"
 done
 
@@ -54,5 +54,4 @@ for manual in share/man/fr/man6 share/man/man6; do
     [ -z "$warnings" ] || fail "man warns about $manual: $warnings"
 done
 
-[ "$failures" -eq 0 ] || exit 1
 echo "install layout: ok"

@@ -6,7 +6,7 @@
 # e2e.sh <cursororbit> <large picture> <small picture left> <small picture top>
 source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1 large=$2 text_left=$3 text_top=$4
-read -r width height < <(screen_size)
+IFS=x read -r width height < <(screen_size)
 radius=$((width / 8)) centre_x=$((width / 2)) centre_y=$((height / 2))
 
 start_piece "$piece"
@@ -16,9 +16,9 @@ expect_cursor_on_circle "$centre_x" "$centre_y" "$radius" 20 0.05 10
 
 screenshot "$e2e_work/shot.png"
 shows_picture "$e2e_work/shot.png" "${width}x${height}+0+0" "$large" 0.1 || fail "the large picture does not fill the screen"
-convert "$e2e_work/shot.png" -crop "286x56+${text_left}+${text_top}" +repage -format %c histogram:info:- >"$e2e_work/text.txt"
-grep -q '(255,0,255)' "$e2e_work/text.txt" && fail "the small picture's transparent colour is drawn"
-outline=$(awk '/\(20,10,40\)/ { sum += $1 } END { print sum + 0 }' "$e2e_work/text.txt")
+text="286x56+${text_left}+${text_top}"
+[ "$(count_pixels "$e2e_work/shot.png" "$text" 255,0,255)" -eq 0 ] || fail "the small picture's transparent colour is drawn"
+outline=$(count_pixels "$e2e_work/shot.png" "$text" 20,10,40)
 [ "$outline" -ge 300 ] || fail "the small picture's lettering is not at ($text_left, $text_top)"
 
 xdotool key a Return

@@ -10,24 +10,18 @@ source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1 pictures=$2
 silver=192,192,192 highlight=198,231,222
 
-# How many pixels of a region of a picture have one colour.
-count_colour() { # count_colour <file> <WxH+X+Y> <r,g,b>
-    convert "$1" -crop "$2" +repage txt:- | awk -v want="$3" '
-        NR > 1 { colour = $2; gsub(/[()]/, "", colour); if (colour == want) n++ }
-        END { print n + 0 }'
-}
 page_visible() { find_windows --onlyvisible --name "^$1" >/dev/null 2>&1; }
 
 start_piece "$piece"
-wait_until 5 eval '[ "$(mouse_position)" = "491 384" ]' || fail "the cursor is at $(mouse_position), not at 491 384"
-wait_until 10 eval '! page_visible Form1' || fail "page 1 is still shown once the strip is up"
+wait_until 5 prints "491 384" mouse_position || fail "the cursor is at $(mouse_position), not at 491 384"
+wait_until 10 ! page_visible Form1 || fail "page 1 is still shown once the strip is up"
 sleep 0.5
 
 screenshot "$e2e_work/start.png"
 expect_pixel "$e2e_work/start.png" 5 10 "$silver"  # the silver box at the top of the strip
-[ "$(count_colour "$e2e_work/start.png" 12x162+14+303 0,0,0)" -lt 1500 ] \
+[ "$(count_pixels "$e2e_work/start.png" 12x162+14+303 0,0,0)" -lt 1500 ] \
     || fail "the six buttons are not in the strip's column"
-[ "$(count_colour "$e2e_work/start.png" 983x768+41+0 0,0,0)" -eq $((983 * 768)) ] \
+[ "$(count_pixels "$e2e_work/start.png" 983x768+41+0 0,0,0)" -eq $((983 * 768)) ] \
     || fail "something is drawn right of the strip at start"
 
 # The third button: page 3 comes up right of the strip with its picture and its highlighted "x".
@@ -38,7 +32,7 @@ screenshot "$e2e_work/page3.png"
 convert "$pictures/Glaviole.bmp" -crop 318x150+0+90 +repage "$e2e_work/glaviole.png"
 shows_picture "$e2e_work/page3.png" 318x150+356+337 "$e2e_work/glaviole.png" 0.02 \
     || fail "page 3's picture is not at 349, 247 right of the strip"
-[ "$(count_colour "$e2e_work/page3.png" 382x46+293+185 "$highlight")" -ge 10 ] \
+[ "$(count_pixels "$e2e_work/page3.png" 382x46+293+185 "$highlight")" -ge 10 ] \
     || fail "page 3's underlined x is not in the highlight colour"
 
 # A click on the strip's black column hides the page, which comes back since the strip's tag is 3.
@@ -48,11 +42,11 @@ wait_until 10 page_visible Form3 || fail "the black column did not bring page 3 
 
 # A click on the strip between the buttons hides the page; the black area then opens nothing.
 xdotool mousemove 20 320 click 1
-wait_until 10 eval '! page_visible Form3' || fail "a click on the strip left page 3 on screen"
+wait_until 10 ! page_visible Form3 || fail "a click on the strip left page 3 on screen"
 xdotool mousemove 20 600 click 1
 sleep 0.5
 screenshot "$e2e_work/hidden.png"
-[ "$(count_colour "$e2e_work/hidden.png" 983x768+41+0 0,0,0)" -eq $((983 * 768)) ] \
+[ "$(count_pixels "$e2e_work/hidden.png" 983x768+41+0 0,0,0)" -eq $((983 * 768)) ] \
     || fail "a page is on screen after the strip was clicked with nothing to open"
 
 # The glyph of each text line of memo j, top to bottom, as rows of 0 and 1.
@@ -105,7 +99,7 @@ while [ "$SECONDS" -lt "$deadline" ]; do
         screenshot "$e2e_work/statistics.png"
         page_visible Form7 && held=1 || held=
         kill -CONT "$piece_pid"
-        if [ -n "$held" ] && [ "$(count_colour "$e2e_work/statistics.png" 320x40+41+575 "$silver")" -ge 20 ] \
+        if [ -n "$held" ] && [ "$(count_pixels "$e2e_work/statistics.png" 320x40+41+575 "$silver")" -ge 20 ] \
             && memos_complete; then
             seen=1
             break
@@ -125,13 +119,13 @@ for j in 1 2 3 4 5 6; do
     done
 done
 # Few links are made before the first showing, so most counts read "0".
-zero= most=0
+zero='' most=0
 for glyph in "${!glyph_count[@]}"; do
     if [ "${glyph_count[$glyph]}" -gt "$most" ]; then most=${glyph_count[$glyph]} zero=$glyph; fi
 done
 [ "$most" -ge 18 ] || fail "no count glyph dominates the grid ($most of 36)"
 [ "${cell_glyph[1,3]}" != "$zero" ] || fail "the link from page 1 to page 3 is not counted in memo 3"
-[ "$(count_colour "$e2e_work/statistics.png" 340x200+41+570 "$highlight")" -ge 100 ] \
+[ "$(count_pixels "$e2e_work/statistics.png" 340x200+41+570 "$highlight")" -ge 100 ] \
     || fail "no frame marks the column of the current page"
 
 # The silver box ends the tour and shows the credits. A tour tick that falls due together with the
@@ -142,7 +136,7 @@ wait_until 5 page_visible FormCopyright || { click_while_stopped 5 10 && wait_un
     || fail "the silver box did not show the credits page"
 sleep 0.5
 screenshot "$e2e_work/credits.png"
-[ "$(count_colour "$e2e_work/credits.png" 285x66+390+480 "$silver")" -ge 50 ] \
+[ "$(count_pixels "$e2e_work/credits.png" 285x66+390+480 "$silver")" -ge 50 ] \
     || fail "the credits are not at 349, 480 on the page"
 
 xdotool key Escape

@@ -7,28 +7,19 @@ source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1
 
 start_piece "$piece"
-wait_until 5 eval '[ "$(mouse_position)" = "491 384" ]' || fail "the cursor is at $(mouse_position), not at 491 384"
+wait_until 5 prints "491 384" mouse_position || fail "the cursor is at $(mouse_position), not at 491 384"
 sleep 1
 windows=$(find_windows --onlyvisible --pid "$piece_pid" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows windows are visible, expected the message alone"
 
 screenshot "$e2e_work/shot.png"
-# The bounding box and count of the pixels of one colour: "count left top right bottom".
-colour_box() {
-    convert "$e2e_work/shot.png" txt:- | awk -v want="$1" '
-        { split($1, at, /[,:]/); colour = $2; gsub(/[()]/, "", colour) }
-        colour == want { n++; x = at[1]; y = at[2]
-            if (n == 1 || x < l) l = x; if (n == 1 || x > r) r = x
-            if (n == 1 || y < t) t = y; if (n == 1 || y > b) b = y }
-        END { print n + 0, l + 0, t + 0, r + 0, b + 0 }'
-}
-read -r reds red_left red_top red_right red_bottom < <(colour_box "255,0,0")
-read -r greens green_left green_top green_right green_bottom < <(colour_box "0,128,0")
+read -r reds red_left red_top red_right red_bottom < <(count_pixels "$e2e_work/shot.png" "$(screen_size)+0+0" 255,0,0 box)
+read -r greens _ green_top green_right green_bottom < <(count_pixels "$e2e_work/shot.png" "$(screen_size)+0+0" 0,128,0 box)
 [ "$reds" -ge 100 ] || fail "only $reds red pixels: the size requirement is not written in red"
 [ "$greens" -ge 200 ] || fail "only $greens green pixels: the met requirements are not written in green"
 # One red label ("1024 x 768 pixels", 150 wide, on the second row); the green ones are the depth and
 # the dots per inch, on the two rows beneath it.
-[ $((red_right - red_left)) -le 150 ] && [ $((red_bottom - red_top)) -le 22 ] \
+{ [ $((red_right - red_left)) -le 150 ] && [ $((red_bottom - red_top)) -le 22 ]; } \
     || fail "the red text spans ($red_left, $red_top)-($red_right, $red_bottom), more than one label"
 [ "$green_top" -gt "$red_bottom" ] || fail "green text stands above the red label"
 [ $((green_bottom - green_top)) -ge 44 ] || fail "the green text is on one row only"
@@ -40,9 +31,9 @@ ends=$((red_right - green_right))
 # The window manager's close key (the same as the close box) may be lost while it is still busy
 # with the window; a person would press it again.
 window=$(find_windows --onlyvisible --pid "$piece_pid" | head -n 1)
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
     xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null
-    wait_until 5 eval '! piece_running' && break
+    wait_until 5 ! piece_running && break
 done
 expect_exit 0
 echo "hyperpages screen check failure end to end: ok"

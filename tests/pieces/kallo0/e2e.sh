@@ -9,7 +9,7 @@ source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1
 siblings=()
 stop_siblings() { for pid in "${siblings[@]}"; do kill "$pid" 2>/dev/null; done; }
-trap 'stop_siblings; stop_recording; e2e_cleanup' EXIT
+trap 'stop_siblings; e2e_cleanup' EXIT
 
 # The tone keeps 75 Hz until Timer2's first tick, 1 to 11 s after the window's creation; a slow
 # start under the sanitizers can use up much of that. So the pitch is read from the first two
@@ -26,15 +26,12 @@ for attempt in 1 2 3; do
         break
     fi
     echo "attempt $attempt: the first periods are at $frequency Hz (Timer2 may have ticked first)" >&2
-    kill "$piece_pid"
-    wait "$piece_pid" 2>/dev/null
-    piece_pid=
+    stop_piece TERM
 done
 [ -n "$heard" ] || fail "the tone is at $frequency Hz, expected 75"
-[ "$peak" -ge 19500 ] && [ "$peak" -le 20001 ] || fail "the tone peaks at $peak, expected about 20000"
+{ [ "$peak" -ge 19500 ] && [ "$peak" -le 20001 ]; } || fail "the tone peaks at $peak, expected about 20000"
 
-window=$(find_windows --onlyvisible --name '^Orvane - Kallo 0$' | head -n 1)
-[ -n "$window" ] || fail "no window titled \"Orvane - Kallo 0\""
+window=$(window_titled "Orvane - Kallo 0") || fail "no window titled \"Orvane - Kallo 0\""
 read -r x y w h < <(window_geometry "$window")
 [ "$x $y $w $h" = "384 343 256 81" ] || fail "the window is at $x $y ($w x $h), expected 384 343 (256 x 81)"
 screenshot "$e2e_work/shot.png"
@@ -43,34 +40,27 @@ expect_pixel "$e2e_work/shot.png" 500 400 192,192,192
 
 # Left arrow at (6 + 12, 6 + 22 + 12) in the window, then back with the right arrow.
 click_while_stopped $((x + 18)) $((y + 40))
-wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'X=255'" || fail "the left arrow did not move the window 129 pixels"
+wait_until 5 window_at "$window" 255 343 || fail "the left arrow did not move the window 129 pixels"
 click_while_stopped $((255 + 62)) $((y + 40))
-wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'X=384'" || fail "the right arrow did not bring the window back"
+wait_until 5 window_at "$window" 384 343 || fail "the right arrow did not bring the window back"
 
-# Siblings on this desktop only: other tests may run theirs at the same time.
-our_siblings() {
-    local pid
-    for pid in $(pgrep -x 'Kallo 1.exe'); do
-        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
-    done
-}
-siblings_are() { [ "$(our_siblings | wc -l)" -eq "$1" ]; }
+siblings_are() { [ "$(our_siblings "$DISPLAY" | wc -l)" -eq "$1" ]; }
 siblings_are 0 || fail "a sibling runs before any click"
 click_while_stopped $((x + 110)) $((y + 3))
 wait_until 20 siblings_are 1 || fail "a click on the label did not start \"Kallo 1.exe\""
-mapfile -t siblings < <(our_siblings)
+mapfile -t siblings < <(our_siblings "$DISPLAY")
 first_sibling=${siblings[0]}
 # The sibling's window opens on top of this one, where it is, and raises itself again as it comes
 # up, however late that is on a busy machine; it also moves by itself after 2 s. Once its window
 # is seen it has done its part: it is ended before this window is clicked again.
-wait_until 20 eval 'find_windows --onlyvisible --pid "$first_sibling" >/dev/null' || fail "the sibling shows no window"
+wait_until 20 has_window "$first_sibling" || fail "the sibling shows no window"
 stop_siblings
 wait_until 10 siblings_are 0 || fail "the sibling did not end"
 click_while_stopped $((x + 40)) $((y + 62))
-wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'Y=426'" || fail "the down arrow did not move the window 83 pixels"
+wait_until 5 window_at "$window" 384 426 || fail "the down arrow did not move the window 83 pixels"
 click_while_stopped $((x + 110)) $((426 + 3))
 wait_until 20 siblings_are 1 || fail "a second click did not start one more \"Kallo 1.exe\""
-mapfile -t siblings < <(our_siblings)
+mapfile -t siblings < <(our_siblings "$DISPLAY")
 [ "${siblings[0]}" != "$first_sibling" ] || fail "the second click started no new \"Kallo 1.exe\""
 piece_running || fail "Kallo0 ended after starting its sibling"
 # The sibling moves by itself after 2 s and could come over this window: end it now.
@@ -81,7 +71,7 @@ siblings=()
 # Four presses of the left arrow: 516 pixels, partly off the screen, and the window stays.
 for left in 255 126 -3 -132; do
     click_while_stopped $((left + 129 + 18)) $((426 + 40))
-    wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'X=$left'" || fail "the left arrow did not bring the window to $left"
+    wait_until 5 window_at "$window" "$left" 426 || fail "the left arrow did not bring the window to $left"
 done
 piece_running || fail "Kallo0 ended off the screen"
 click_while_stopped $((-132 + 231 + 12)) $((426 + 12))

@@ -13,31 +13,24 @@ cp "$(dirname "$kallo1")/Data.mp3" "$folder/Data.mp3"
 siblings=()
 trap 'for pid in "${siblings[@]}"; do kill "$pid" 2>/dev/null; done; e2e_cleanup' EXIT
 
-our_siblings() {
-    local pid
-    for pid in $(pgrep -x 'Kallo 1.exe'); do
-        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
-    done
-}
-
 start_piece "$folder/Kallo0"
 sleep 0.5
 click_while_stopped $((384 + 110)) $((343 + 3))
-wait_until 20 sh -c '[ -n "$(pgrep -x "Kallo 1.exe")" ]' || fail "the sibling did not start from the folder"
-wait_until 5 eval '[ -n "$(our_siblings)" ]' || fail "the sibling did not start on this desktop"
-mapfile -t siblings < <(our_siblings)
+wait_until 20 pgrep -x "Kallo 1.exe" || fail "the sibling did not start from the folder"
+mapfile -t siblings < <(wait_for_output 5 our_siblings "$DISPLAY")
+[ "${#siblings[@]}" -gt 0 ] || fail "the sibling did not start on this desktop"
 [ "$(readlink "/proc/${siblings[0]}/exe")" = "$folder/Kallo 1.exe" ] || fail "the sibling runs $(readlink "/proc/${siblings[0]}/exe")"
-[ -e "$e2e_work/ran" ] || [ -e "$e2e_work/ran2" ] && fail "a command in the folder's name was run"
+if [ -e "$e2e_work/ran" ] || [ -e "$e2e_work/ran2" ]; then fail "a command in the folder's name was run"; fi
 kill "${siblings[@]}"
-wait_until 10 eval '[ -z "$(our_siblings)" ]' || fail "the sibling did not end"
+wait_until 10 prints "" our_siblings "$DISPLAY" || fail "the sibling did not end"
 siblings=()
 
 rm "$folder/Kallo 1.exe"
-xdotool windowactivate --sync "$(find_windows --onlyvisible --name '^Orvane - Kallo 0$' | head -n 1)" 2>/dev/null
+xdotool windowactivate --sync "$(window_titled "Orvane - Kallo 0")" 2>/dev/null
 click_while_stopped $((384 + 110)) $((343 + 3))
 sleep 2
-[ -z "$(our_siblings)" ] || fail "a click started something without \"Kallo 1.exe\""
-find_windows --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 && fail "a box appeared"
+[ -z "$(our_siblings "$DISPLAY")" ] || fail "a click started something without \"Kallo 1.exe\""
+window_titled "BASS Error" >/dev/null && fail "a box appeared"
 piece_running || fail "Kallo0 ended"
 click_while_stopped $((384 + 231 + 12)) $((343 + 12))
 expect_exit 0

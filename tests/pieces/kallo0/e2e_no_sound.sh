@@ -12,21 +12,14 @@ start_piece "$piece"
 expect_box "BASS Error" "$(printf "Can't initialize digital sound system\r\n(Error code : 3)")"
 expect_box "BASS Error" "$(printf "Could not create user stream\r\n(Error code : 1)")"
 sleep 1.5
-find_windows --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 && fail "a third box appeared"
+window_titled "BASS Error" >/dev/null && fail "a third box appeared"
 piece_running || fail "Kallo0 ended after the sound failures"
 
-window=$(find_windows --onlyvisible --name '^Orvane - Kallo 0$' | head -n 1)
-[ -n "$window" ] || fail "no window titled \"Orvane - Kallo 0\""
+window=$(window_titled "Orvane - Kallo 0") || fail "no window titled \"Orvane - Kallo 0\""
 # The label counts: its pixels change from one half second to the next.
-screenshot "$e2e_work/a.png"
-sleep 1.1
-screenshot "$e2e_work/b.png"
-convert "$e2e_work/a.png" -crop 80x10+473+343 +repage "$e2e_work/a-label.png"
-convert "$e2e_work/b.png" -crop 80x10+473+343 +repage "$e2e_work/b-label.png"
-changed=$(compare -metric AE "$e2e_work/a-label.png" "$e2e_work/b-label.png" null: 2>&1)
-[ "${changed%% *}" -gt 0 ] || fail "the label did not change"
+wait_for_change 2 80x10+473+343 || fail "the label did not change"
 click_while_stopped $((384 + 18)) $((343 + 40))
-wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'X=255'" || fail "the left arrow did not move the window"
+wait_until 5 window_at "$window" 255 343 || fail "the left arrow did not move the window"
 click_while_stopped $((255 + 231 + 12)) $((343 + 12))
 expect_exit 0
 # The boxes are the whole report: nothing reaches standard error, from the sound library's fallbacks

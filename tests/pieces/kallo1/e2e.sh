@@ -7,12 +7,11 @@
 source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1
 watcher=
-trap 'stop_recording; [ -n "$watcher" ] && kill "$watcher"; e2e_cleanup' EXIT
+trap '[ -n "$watcher" ] && kill "$watcher"; e2e_cleanup' EXIT
 
 start_recording "$e2e_work/sound.raw"
 start_piece "$piece"
-window=$(find_windows --onlyvisible --name '^Orvane$' | head -n 1)
-[ -n "$window" ] || fail "no window titled \"Orvane\""
+window=$(window_titled Orvane) || fail "no window titled \"Orvane\""
 # One step from the middle (the window's first move, 2 s after it was made, can come before it is
 # seen on a busy machine), or still the middle.
 one_step() { # one_step <x> <y>: whether the place is one step from 384 343
@@ -34,16 +33,16 @@ watcher=$!
 # held still for each look, so that its first automatic move cannot come in between.
 looks=()
 most=0
-for look in 1 2 3 4 5 6; do
+for _ in 1 2 3 4 5 6; do
     sleep 0.25
     kill -STOP "$piece_pid"
     read -r x y w h < <(window_geometry "$window")
     screenshot "$e2e_work/look.png"
     kill -CONT "$piece_pid"
-    convert "$e2e_work/look.png" -crop "181x56+$((x + 75))+$((y + 25))" +repage "$e2e_work/box$look.png"
-    black=$(convert "$e2e_work/box$look.png" -format %c histogram:info:- | awk '/#000000/ { n += $1 } END { print n + 0 }')
+    paint_box="181x56+$((x + 75))+$((y + 25))"
+    black=$(count_pixels "$e2e_work/look.png" "$paint_box" 0,0,0)
     [ "$black" -gt "$most" ] && most=$black
-    looks+=("$(convert "$e2e_work/box$look.png" rgb:- | md5sum)")
+    looks+=("$(convert "$e2e_work/look.png" -crop "$paint_box" +repage rgb:- | md5sum)")
 done
 [ "$most" -ge 10 ] || fail "no trace in the paint box (at most $most black pixels)"
 distinct=$(printf '%s\n' "${looks[@]}" | sort -u | wc -l)
@@ -63,7 +62,7 @@ one_step "$x" "$y" || fail "the window's first move took it to $x $y, expected o
 read -r x y w h < <(window_geometry "$window")
 piece_running || fail "Kallo1 ended"
 click_while_stopped $((x + 18)) $((y + 40))
-wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'X=$((x - 129))'" || fail "the left arrow did not move the window 129 pixels"
+wait_until 5 window_at "$window" $((x - 129)) || fail "the left arrow did not move the window 129 pixels"
 click_while_stopped $((x - 129 + 231 + 12)) $((y + 12))
 expect_exit 0
 echo "Kallo1 end to end: ok"

@@ -22,18 +22,16 @@ run_case() { # run_case <name> <prepare the folder...>
         expect_box "BASS Error" "$play_box"
     fi
     sleep 1.5
-    find_windows --onlyvisible --name '^BASS Error$' >/dev/null 2>&1 && fail "$name: a further box appeared"
+    window_titled "BASS Error" >/dev/null && fail "$name: a further box appeared"
     piece_running || fail "$name: Kallo1 ended"
-    local window
-    window=$(find_windows --onlyvisible --name '^Orvane$' | head -n 1)
-    read -r x y w h < <(window_geometry "$window")
+    local window x y black
+    window=$(window_titled Orvane)
+    read -r x y _ < <(window_geometry "$window")
     screenshot "$e2e_work/shot.png"
-    local black
-    black=$(convert "$e2e_work/shot.png" -crop "181x56+$((x + 75))+$((y + 25))" +repage -format %c histogram:info:- \
-        | awk '/#000000/ { n += $1 } END { print n + 0 }')
+    black=$(count_pixels "$e2e_work/shot.png" "181x56+$((x + 75))+$((y + 25))" 0,0,0)
     [ "$black" -eq 0 ] || fail "$name: a trace is drawn"
     click_while_stopped $((x + 18)) $((y + 40))
-    wait_until 5 sh -c "xdotool getwindowgeometry --shell $window | grep -qx 'X=$((x - 129))'" || fail "$name: the left arrow did not move the window"
+    wait_until 5 window_at "$window" $((x - 129)) || fail "$name: the left arrow did not move the window"
     click_while_stopped $((x - 129 + 231 + 12)) $((y + 12))
     expect_exit 0
 }

@@ -4,7 +4,7 @@
 # its whole process group (GROUP) its guardian restores the desktop. Each time the screen is back
 # at 1024x768 within 2 seconds and the guardian is gone.
 # e2e_signals.sh <letterfield> <TERM|INT|HUP|KILL|SEGV|XKILL|GROUP>...
-source "$(dirname "$0")/e2e_support.sh"
+source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1
 shift
 
@@ -20,10 +20,9 @@ for signal in "$@"; do
         start_piece "$piece"
     fi
     set +m
-    within_tenths 100 screen_is 800x600 || fail "the desktop did not become 800x600"
-    sleep 1
-    guardians=$(children_of "$piece_pid")
-    [ -n "$guardians" ] || fail "no guardian runs beside the piece"
+    wait_until 10 screen_is 800x600 || fail "the desktop did not become 800x600"
+    mapfile -t guardians < <(wait_for_output 5 pgrep -P "$piece_pid")
+    [ "${#guardians[@]}" -gt 0 ] || fail "no guardian runs beside the piece"
     if [ "$signal" = XKILL ]; then
         xkill -id "$(find_windows --onlyvisible --pid "$piece_pid" | head -n 1)" >/dev/null
     elif [ "$signal" = GROUP ]; then
@@ -31,17 +30,15 @@ for signal in "$@"; do
     else
         kill -"$signal" "$piece_pid"
     fi
-    within_tenths 20 screen_is 1024x768 || fail "after SIG$signal the desktop is $(screen_size)"
+    wait_until 2 screen_is 1024x768 || fail "after SIG$signal the desktop is $(screen_size)"
     case "$signal" in
     TERM | INT | HUP) expect_exit 0 5 ;;
     *)
-        within_tenths 100 eval '! piece_running' || fail "the piece outlived SIG$signal"
+        wait_until 10 ! piece_running || fail "the piece outlived SIG$signal"
         wait "$piece_pid" 2>/dev/null
         piece_pid=
         ;;
     esac
-    for guardian in $guardians; do
-        within_tenths 20 eval "! kill -0 $guardian 2>/dev/null" || fail "the guardian outlived SIG$signal"
-    done
+    expect_gone 2 "the guardian after SIG$signal" "${guardians[@]}"
 done
 echo "letterfield signals: ok"

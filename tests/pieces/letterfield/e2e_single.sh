@@ -5,7 +5,7 @@
 # desktop's clipboard). After a SIGKILL of the running one and its guardian's restore a new start
 # runs, and a start on a second display runs beside it; the desktop ends at 1024x768.
 # e2e_single.sh <letterfield>
-source "$(dirname "$0")/e2e_support.sh"
+source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1
 
 screen_is 1024x768 || fail "the desktop is $(screen_size) before the start"
@@ -23,10 +23,10 @@ box_of_a_start() {
     refused=$(xdotool getwindowpid "$box" 2>/dev/null)
     [ "$refused" = "$first" ] || [ "$refused" = "$second" ]
 }
-box= refused=
+box='' refused=''
 wait_until 30 box_of_a_start || fail "no box of either start says that letterfield already runs (window $box, pid $refused)"
 if [ "$refused" = "$first" ]; then piece_pid=$second; else piece_pid=$first; fi
-within_tenths 100 screen_is 800x600 || fail "the running one did not switch to 800x600 ($(screen_size))"
+wait_until 10 screen_is 800x600 || fail "the running one did not switch to 800x600 ($(screen_size))"
 xprop -id "$box" _NET_WM_NAME | grep -q '= "letterfield"$' || fail "the box is titled $(xprop -id "$box" _NET_WM_NAME)"
 [ "$(find_windows --onlyvisible --pid "$refused" | wc -l)" -eq 1 ] \
     || fail "the refused start shows more than its box"
@@ -44,21 +44,18 @@ status=$?
 screen_is 800x600 || fail "the refused start changed the desktop to $(screen_size)"
 kill -0 "$piece_pid" 2>/dev/null || fail "the running one ended with the refused one"
 
-guardians=$(children_of "$piece_pid")
-kill -KILL "$piece_pid"
-wait "$piece_pid" 2>/dev/null
-piece_pid=
-within_tenths 20 screen_is 1024x768 || fail "after SIGKILL the desktop is $(screen_size)"
-for guardian in $guardians; do
-    within_tenths 20 eval "! kill -0 $guardian 2>/dev/null" || fail "the guardian outlived its restore"
-done
+mapfile -t guardians < <(pgrep -P "$piece_pid")
+stop_piece KILL
+wait_until 2 screen_is 1024x768 || fail "after SIGKILL the desktop is $(screen_size)"
+expect_gone 2 "the guardian after its restore" "${guardians[@]}"
 
 start_piece "$piece"
-within_tenths 100 screen_is 800x600 || fail "a new start after SIGKILL did not switch ($(screen_size))"
+wait_until 10 screen_is 800x600 || fail "a new start after SIGKILL did not switch ($(screen_size))"
 [ -z "$(window_titled letterfield)" ] || fail "a new start after SIGKILL was refused"
 # The check belongs to the display: on a second desktop, while this one runs, a start runs too.
 "$(dirname "$0")/../../xsession" -- bash "$(dirname "$0")/e2e_other_display.sh" "$piece" \
     || fail "letterfield could not run on a second display beside the first"
 screen_is 800x600 || fail "the run on the second display changed this desktop to $(screen_size)"
-expect_term_restores TERM 1024x768 "$mm" $(children_of "$piece_pid")
+mapfile -t guardians < <(pgrep -P "$piece_pid")
+expect_term_restores TERM 1024x768 "$mm" "${guardians[@]}"
 echo "letterfield single per display: ok"

@@ -5,7 +5,7 @@
 # it was and the guardian gone. After OK on the error box the animation starts from its first
 # frame: the phrase alone.
 # e2e_startup_box.sh <letterfield> <missing-strip|no-800x600> [phrase picture]
-source "$(dirname "$0")/e2e_support.sh"
+source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1 box=$2 phrase=${3:-}
 
 case "$box" in
@@ -26,13 +26,14 @@ mm=$(screen_mm)
 # Waits for the box over the desktop it belongs on and checks where it sits.
 open_box() {
     start_piece "$piece"
-    within_tenths 150 window_titled "$title" || fail "no box titled \"$title\" appeared"
-    within_tenths 100 screen_is "$under" || fail "the desktop under the box is $(screen_size), not $under"
+    wait_until 15 window_titled "$title" || fail "no box titled \"$title\" appeared"
+    wait_until 10 screen_is "$under" || fail "the desktop under the box is $(screen_size), not $under"
     expect_box_centred "$(window_titled "$title")"
 }
 
 open_box
-expect_term_restores TERM 1024x768 "$mm" $(children_of "$piece_pid")
+mapfile -t guardians < <(pgrep -P "$piece_pid")
+expect_term_restores TERM 1024x768 "$mm" "${guardians[@]}"
 
 if [ -n "$phrase" ]; then
     open_box
@@ -53,10 +54,9 @@ if [ -n "$phrase" ]; then
     kill -STOP "$piece_pid"
     screenshot "$e2e_work/first.png"
     kill -CONT "$piece_pid"
-    convert "$e2e_work/first.png" -crop 800x594+0+6 +repage "$e2e_work/shown.png"
-    rmse=$(compare -metric RMSE "$e2e_work/shown.png" "$e2e_work/phrase.png" null: 2>&1 \
-        | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
-    awk -v d="$rmse" 'BEGIN { exit !(d <= 0.02) }' || fail "after OK the phrase is not alone (difference $rmse)"
-    expect_term_restores TERM 1024x768 "$mm" $(children_of "$piece_pid")
+    shows_picture "$e2e_work/first.png" 800x594+0+6 "$e2e_work/phrase.png" 0.02 \
+        || fail "after OK the phrase is not alone (difference $(difference "$e2e_work/first.png" 800x594+0+6 "$e2e_work/phrase.png"))"
+    mapfile -t guardians < <(pgrep -P "$piece_pid")
+    expect_term_restores TERM 1024x768 "$mm" "${guardians[@]}"
 fi
 echo "letterfield start-up box ($box): ok"

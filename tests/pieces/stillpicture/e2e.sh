@@ -4,7 +4,7 @@
 # e2e.sh <stillpicture> <stored picture> <left> <top>
 source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1 picture=$2 left=$3 top=$4
-read -r width height < <(screen_size)
+IFS=x read -r width height < <(screen_size)
 dark=17,17,17
 
 start_piece "$piece"

@@ -16,10 +16,9 @@ silver=192,192,192
 # strip), after a click between the buttons that hides any open page; clicks again when the strip
 # was not ready yet.
 open_page() { # open_page <n>
-    local try
-    for try in 1 2 3 4; do
+    for _ in 1 2 3 4; do
         xdotool mousemove 20 324 click 1
-        wait_until 3 eval '! page_shown' || fail "a page stays shown after a click on the strip"
+        wait_until 3 ! page_shown || fail "a page stays shown after a click on the strip"
         xdotool mousemove 20 $((309 + 30 * ($1 - 1))) click 1
         wait_until 3 page_shown && return 0
     done
@@ -28,11 +27,11 @@ open_page() { # open_page <n>
 
 # "x y" of the visible page window (983 x 768) of the piece; nothing when none is shown.
 page_position() {
-    local window
+    local window x y w h
     for window in $(find_windows --onlyvisible --pid "$piece_pid" 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$window")"
-        if [ "$WIDTH" -eq 983 ] && [ "$HEIGHT" -eq 768 ]; then
-            echo "$X $Y"
+        read -r x y w h < <(window_geometry "$window")
+        if [ "$w" -eq 983 ] && [ "$h" -eq 768 ]; then
+            echo "$x $y"
             return 0
         fi
     done
@@ -43,8 +42,12 @@ page_shown() { page_position >/dev/null; }
 # Started, with the strip up over the backdrop and page 1 gone.
 start_hyperpages() {
     start_piece "$piece"
-    wait_until 20 eval '[ "$(find_windows --onlyvisible --pid "$piece_pid" | wc -l)" -ge 2 ] && ! page_shown' \
-        || fail "the strip did not come up alone"
+    wait_until 20 strip_alone || fail "the strip did not come up alone"
+}
+
+# The strip is up over the backdrop, with no page shown.
+strip_alone() {
+    [ "$(find_windows --onlyvisible --pid "$piece_pid" | wc -l)" -ge 2 ] && ! page_shown
 }
 
 # A screenshot and the page's position taken while the piece is stopped, so that a moving page
@@ -57,13 +60,6 @@ still_shot() { # still_shot <file>: sets page_x, page_y
     kill -CONT "$piece_pid"
     [ -n "$position" ] || fail "no page is shown"
     read -r page_x page_y <<<"$position"
-}
-
-# How many pixels of one colour a region of a picture holds: that colour white, all else black,
-# and the mean brightness times the area.
-count_colour() { # count_colour <file> <WxH+X+Y> <r,g,b>
-    convert "$1" -crop "$2" +repage -alpha off -fill black +opaque "rgb($3)" -fill white -opaque "rgb($3)" \
-        -format '%[fx:int(mean * w * h + 0.5)]' info:
 }
 
 # A picture with its transparent colour (our pictures' magenta ground) shown as the black beneath.
@@ -112,14 +108,10 @@ pages_4_5_6() {
     # The picture itself shows only right of the milestone's panel and above the small black panel.
     convert "$pictures/Esac.bmp" -crop 167x207+226+0 +repage "$e2e_work/esac-open.png"
     shows_part "$e2e_work/page4.png" 405 230 "$e2e_work/esac-open.png" || fail "page 4 does not show the open part of its picture"
-    [ "$(count_colour "$e2e_work/page4.png" 102x48+428+437 0,0,0)" -eq 4896 ] || fail "the small black panel does not mask the picture"
-    [ "$(count_colour "$e2e_work/page4.png" 89x22+572+465 "$silver")" -ge 40 ] || fail "the words of page 4 are not shown"
+    [ "$(count_pixels "$e2e_work/page4.png" 102x48+428+437 0,0,0)" -eq 4896 ] || fail "the small black panel does not mask the picture"
+    [ "$(count_pixels "$e2e_work/page4.png" 89x22+572+465 "$silver")" -ge 40 ] || fail "the words of page 4 are not shown"
     # The underlines change every 500 to 1499 ms: the words look different within a few seconds.
-    words_now() {
-        timeout 20 import -window root -crop 89x22+572+465 +repage -depth 8 rgb:- | md5sum
-    }
-    words=$(words_now)
-    wait_until 5 eval '[ "$(words_now)" != "$words" ]' || fail "the words' underlines never changed in 5 s"
+    wait_for_change 5 89x22+572+465 || fail "the words' underlines never changed in 5 s"
     # The picture's band 336..352 x 6..183 (screen 515..531 x 236..413) shows the hand.
     expect_cursor 700 600 cross "page 4's empty area"
     expect_cursor 515 236 hand "the top-left corner of page 4's band"
@@ -135,11 +127,11 @@ pages_4_5_6() {
     open_page 5
     sleep 1.2
     still_shot "$e2e_work/page5.png"
-    [ "$page_x" -gt 41 ] && [ "$page_x" -le 450 ] && [ "$page_y" -eq 0 ] || fail "page 5 stands at $page_x, $page_y"
+    { [ "$page_x" -gt 41 ] && [ "$page_x" -le 450 ] && [ "$page_y" -eq 0 ]; } || fail "page 5 stands at $page_x, $page_y"
     shows_part "$e2e_work/page5.png" $((page_x + 366)) 0 "$pictures/Oeuf.bmp" || fail "page 5 does not show its tall picture"
-    phrases=$(count_colour "$e2e_work/page5.png" "193x90+$((page_x + 173))+600" "$highlight")
+    phrases=$(count_pixels "$e2e_work/page5.png" "193x90+$((page_x + 173))+600" "$highlight")
     [ "$phrases" -ge 100 ] || fail "only $phrases highlight pixels where page 5's phrases go"
-    [ "$(count_colour "$e2e_work/page5.png" "193x590+$((page_x + 173))+0" "$highlight")" -eq 0 ] || fail "page 5 draws phrases above row 590"
+    [ "$(count_pixels "$e2e_work/page5.png" "193x590+$((page_x + 173))+0" "$highlight")" -eq 0 ] || fail "page 5 draws phrases above row 590"
     sleep 0.6
     x_before=$page_x
     still_shot "$e2e_work/page5.png"
@@ -159,10 +151,10 @@ pages_4_5_6() {
         "$e2e_work/coquille.png" -geometry +234+0 -composite "$e2e_work/coquille.png" -geometry +351+0 -composite \
         "$e2e_work/coquille.png" -geometry +468+0 -composite "$e2e_work/row.png"
     shows_part "$e2e_work/page6.png" 250 247 "$e2e_work/row.png" || fail "page 6 does not show its five pictures"
-    [ "$(count_colour "$e2e_work/page6.png" 1x52+420+336 "$highlight")" -eq 52 ] || fail "page 6 has no stroke under its second picture"
-    [ "$(count_colour "$e2e_work/page6.png" 1024x1+0+229 "$highlight")" -ge 118 ] || fail "page 6 has no bracket above its pictures"
-    [ "$(count_colour "$e2e_work/page6.png" 1024x1+0+353 "$highlight")" -ge 118 ] || fail "page 6 has no bracket below its pictures"
-    [ "$(count_colour "$e2e_work/page6.png" 1024x89+0+247 "$highlight")" -eq 0 ] || fail "page 6 draws over its pictures"
+    [ "$(count_pixels "$e2e_work/page6.png" 1x52+420+336 "$highlight")" -eq 52 ] || fail "page 6 has no stroke under its second picture"
+    [ "$(count_pixels "$e2e_work/page6.png" 1024x1+0+229 "$highlight")" -ge 118 ] || fail "page 6 has no bracket above its pictures"
+    [ "$(count_pixels "$e2e_work/page6.png" 1024x1+0+353 "$highlight")" -ge 118 ] || fail "page 6 has no bracket below its pictures"
+    [ "$(count_pixels "$e2e_work/page6.png" 1024x89+0+247 "$highlight")" -eq 0 ] || fail "page 6 draws over its pictures"
     expect_cursor 304 291 hand "page 6's first picture"
     expect_cursor 363 291 cross "the gap between page 6's pictures"
     expect_cursor 900 600 cross "page 6's empty area"
@@ -194,7 +186,7 @@ page_2() {
         done
     }
     pubis_hidden() { # pubis_hidden <screenshot> <k>: only the black panel where it stands
-        [ "$(count_colour "$1" "48x45+$(pubis_x "$2")+$(pubis_y)" 0,0,0)" -eq 2160 ]
+        [ "$(count_pixels "$1" "48x45+$(pubis_x "$2")+$(pubis_y)" 0,0,0)" -eq 2160 ]
     }
     # Touches small picture k: the mouse moves onto it while the page stands still, then goes away to
     # a corner where no picture can be; the screenshot after it is taken still.
@@ -209,8 +201,8 @@ page_2() {
         still_shot "$2"
     }
 
-    moved= touched=
-    for attempt in 1 2 3 4; do
+    moved='' touched=''
+    for _ in 1 2 3 4; do
         start_hyperpages
         open_page 2
         still_shot "$e2e_work/page2.png"
