@@ -97,7 +97,7 @@ check_kallo0_sibling() {
     sibling=$(wait_for_output 20 our_siblings "$nested") || fail "a click on Kallo0's label started no Kallo1"
     wait_until 20 has_window "$sibling" "$nested" || fail "Kallo1 shows no window"
     kill -TERM "$nested_pid"
-    expect_gone 10 "Kallo0 ended" "$nested_pid"
+    expect_gone 10 "after SIGTERM to Kallo0" "$nested_pid"
     # Nothing to wait for: the run must simply go on.
     sleep 1
     piece_running || fail "the run ended with Kallo0 while Kallo1 still showed"
