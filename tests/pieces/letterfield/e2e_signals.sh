@@ -21,10 +21,12 @@ for signal in "$@"; do
     fi
     set +m
     wait_until 10 screen_is 800x600 || fail "the desktop did not become 800x600"
-    mapfile -t guardians < <(wait_for_output 5 pgrep -P "$piece_pid")
+    # The splash closes once the desktop has switched: the animation window is the one that stays.
+    animation=$(wait_for_output 10 window_titled Fenetre) || fail "no animation window came up"
+    mapfile -t guardians < <(pgrep -P "$piece_pid")
     [ "${#guardians[@]}" -gt 0 ] || fail "no guardian runs beside the piece"
     if [ "$signal" = XKILL ]; then
-        xkill -id "$(find_windows --onlyvisible --pid "$piece_pid" | head -n 1)" >/dev/null
+        xkill -id "$animation" >/dev/null
     elif [ "$signal" = GROUP ]; then
         kill -KILL -- -"$piece_pid"
     else
