@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # However the runner is ended, nothing it started outlives it: a signal it can handle ends the
-# piece, the window manager and the nested server in order; after SIGKILL its guardian does.
+# piece, the window manager and the nested server in order; after SIGKILL its guardian does, and
+# every process of the run has ended within three seconds, however slowly PID 1 collects orphans.
 # letterfield (with a guardian of its own) gives the nested display its 1024x768 back before the
 # nested server goes.
 # One row a case: piece | signal.
@@ -28,6 +29,8 @@ for row in "${rows[@]}"; do
     [ "$(echo "$started" | wc -l)" -ge 4 ] || fail "expected a guardian, a nested server, a window manager and $piece; found: $started"
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
     kill -"$signal" "$runner_pid"
+    # shellcheck disable=SC2086
+    [ "$signal" != KILL ] || expect_ended 3 "3 s after SIGKILL of the runner" $started
     wait "$runner_pid" 2>/dev/null
     piece_pid=
     # shellcheck disable=SC2086
