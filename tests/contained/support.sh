@@ -98,7 +98,7 @@ expect_gone() { # expect_gone <seconds> <what> <pid...>
 # its parent to collect (PID 1's, once orphaned: it may take seconds over it, which is not ours).
 process_ended() { # process_ended <pid>
     local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
     # The state follows the name in parentheses, which may hold spaces.
     stat=${stat##*) }
     [ "${stat%% *}" = Z ]
