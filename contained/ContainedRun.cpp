@@ -3,13 +3,13 @@
 #include "catalogue/Catalogue.h"
 #include "contained/NestedDisplay.h"
 #include "contained/NestedWindow.h"
+#include "desktop/ProcessGroups.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -39,17 +39,6 @@ void ownGroup(QProcess& process)
     process.setChildProcessModifier([] { setpgid(0, 0); });
 }
 
-bool groupAlive(qint64 group)
-{
-    return group > 0 && (kill(static_cast<pid_t>(-group), 0) == 0 || errno == EPERM);
-}
-
-void waitForGroup(qint64 group, int ms)
-{
-    for (int waited = 0; waited < ms && groupAlive(group); waited += 20)
-        usleep(20000);
-}
-
 // Asks a process to end, kills it after the grace period, then whatever is left of its group.
 void endProcess(QProcess& process, qint64 group)
 {
@@ -61,7 +50,7 @@ void endProcess(QProcess& process, qint64 group)
             process.waitForFinished(GraceMs);
         }
     }
-    if (groupAlive(group))
+    if (desktop::groupAlive(static_cast<pid_t>(group)))
         kill(static_cast<pid_t>(-group), SIGKILL);
 }
 
@@ -323,8 +312,7 @@ void ContainedRun::endAll()
     endProcess(m_pieceProcess, m_pieceGroup);
     // The piece's helpers (a guardian that gives the display mode back) may still be at work in
     // the nested display: they get their time before the display goes away.
-    waitForGroup(m_pieceGroup, GraceMs);
-    if (groupAlive(m_pieceGroup))
+    if (!desktop::waitForGroup(static_cast<pid_t>(m_pieceGroup), GraceMs))
         kill(static_cast<pid_t>(-m_pieceGroup), SIGKILL);
     endProcess(m_windowManager, m_windowManagerGroup);
     endProcess(m_server, m_serverGroup);

@@ -1,8 +1,8 @@
 #include "catalogue/Catalogue.h"
 #include "contained/ContainedRun.h"
-#include "platform/Display.h"
+#include "desktop/Display.h"
+#include "desktop/TerminationSignals.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -53,14 +53,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "contained : %s\n", refusal->message.toLocal8Bit().constData());
         return refusal->status;
     }
-    if (!platform::prepareDisplay("contained"))
+    if (!desktop::prepareDisplay("contained"))
         return 3;
     QApplication application(argc, argv);
     contained::ContainedRun run(platform::ProgramFolder(), pieceName, present);
     QObject::connect(&run, &contained::ContainedRun::Finished, &application, [](int status) {
         QCoreApplication::exit(status);
     });
-    platform::OnTerminationSignals([&run] { run.Stop(); });
+    desktop::OnTerminationSignals([&run] { run.Stop(); });
     QMetaObject::invokeMethod(&run, &contained::ContainedRun::Start, Qt::QueuedConnection);
     return application.exec();
 }

@@ -1,5 +1,5 @@
 #include "gallery/GalleryWindow.h"
-#include "platform/Display.h"
+#include "desktop/Display.h"
 
 #include <QApplication>
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
             help ? "" : "gallery : argument inattendu.\n");
         return help ? 0 : 2;
     }
-    if (!platform::prepareDisplay("gallery"))
+    if (!desktop::prepareDisplay("gallery"))
         return 1;
     QApplication application(argc, argv);
     gallery::GalleryWindow window;

@@ -5,7 +5,7 @@
 
 #include "letterfield/LetterWindow.h"
 
-#include "platform/Display.h"
+#include "desktop/Display.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 
@@ -17,7 +17,7 @@
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("letterfield_bench"))
+    if (!desktop::prepareDisplay("letterfield_bench"))
         return 1;
     QApplication application(argc, argv);
     letterfield::LetterWindow fenetre(platform::ProgramFile(QStringLiteral("Alphabet.bmp")), [] {});

@@ -4,7 +4,7 @@
 
 #include "roundgrid/GlyphGridWindow.h"
 
-#include "platform/Display.h"
+#include "desktop/Display.h"
 #include "platform/Screen.h"
 
 #include "bench/support/StepTiming.h"
@@ -15,7 +15,7 @@
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("roundgrid_bench"))
+    if (!desktop::prepareDisplay("roundgrid_bench"))
         return 1;
     QApplication application(argc, argv);
     const platform::ScreenInfo screen = platform::Screen();

@@ -1,12 +1,12 @@
 #include "cursororbit/OrbitWindow.h"
 
-#include "platform/Display.h"
+#include "desktop/Display.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("cursororbit"))
+    if (!desktop::prepareDisplay("cursororbit"))
         return 1;
     QApplication application(argc, argv);
     // The application's title is its X class, not a suffix of the window's title.

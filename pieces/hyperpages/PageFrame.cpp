@@ -1,8 +1,8 @@
 #include "hyperpages/PageFrame.h"
 
+#include "desktop/WindowListing.h"
 #include "platform/Colour.h"
 #include "platform/Screen.h"
-#include "platform/WindowListing.h"
 
 #include <QEvent>
 #include <QGraphicsEffect>
@@ -157,7 +157,7 @@ PageFrame::PageFrame(int pageNumber)
     const platform::ScreenInfo screen = platform::Screen();
     setGeometry(pageGeometry(screen.Width, screen.Height));
     // The desktop lists the program once, by its strip; the pages are not listed.
-    platform::KeepOffTaskbar(this);
+    desktop::KeepOffTaskbar(this);
     windowTable()[pageNumber] = this;
 }
 

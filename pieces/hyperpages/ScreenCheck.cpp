@@ -3,9 +3,9 @@
 #include "hyperpages/NavigationStrip.h"
 #include "hyperpages/PageFrame.h"
 
+#include "desktop/WindowListing.h"
 #include "platform/Arithmetic.h"
 #include "platform/Screen.h"
-#include "platform/WindowListing.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -92,7 +92,7 @@ ScreenCheckWindow::ScreenCheckWindow(std::function<DeviceCaps()> measure,
     FormCreate();
 }
 
-std::vector<platform::PlainMessageLine> ScreenCheckWindow::requirementLines() const
+std::vector<desktop::PlainMessageLine> ScreenCheckWindow::requirementLines() const
 {
     const auto colour = [](QLabel* label) {
         return static_cast<std::uint32_t>(label->palette().color(QPalette::WindowText).rgb() & 0xFFFFFF);
@@ -115,7 +115,7 @@ void ScreenCheckWindow::writeRequirements() const
 {
     // The unmet requirements are written in red on the screen; here they are marked.
     const std::uint32_t red = Red.rgb() & 0xFFFFFF;
-    for (const platform::PlainMessageLine& line : requirementLines())
+    for (const desktop::PlainMessageLine& line : requirementLines())
         std::fprintf(stderr, "hyperpages : %s%s\n", line.Text.c_str(),
             line.Colour == red ? " (non satisfait)" : "");
     std::fflush(stderr);
@@ -123,12 +123,12 @@ void ScreenCheckWindow::writeRequirements() const
 
 bool ScreenCheckWindow::ShowPlainMessage() const
 {
-    platform::PlainMessage message;
+    desktop::PlainMessage message;
     message.Title = windowTitle().toStdString();
     message.Lines = requirementLines();
     message.Background = 0x000000;
     message.OkButton = false;
-    return platform::ShowPlainMessage(message);
+    return desktop::ShowPlainMessage(message);
 }
 
 bool ScreenCheckWindow::TestEcran() const
@@ -146,7 +146,7 @@ void ScreenCheckWindow::FormCreate()
     m_passed = TestEcran();
     if (m_passed) {
         // The desktop lists the program once, by its strip.
-        platform::KeepOffTaskbar(this);
+        desktop::KeepOffTaskbar(this);
     } else {
         // A framed message window: a caption bar with a close box, not resizable.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -155,7 +155,7 @@ void ScreenCheckWindow::FormCreate()
     }
     if (!m_passed) {
         const DeviceCaps caps = m_measure();
-        m_plainMessage = !platform::ToolkitPaints(caps.Planes * caps.BitsPixel);
+        m_plainMessage = !desktop::ToolkitPaints(caps.Planes * caps.BitsPixel);
         recolour();
         writeRequirements();
         if (m_plainMessage) {

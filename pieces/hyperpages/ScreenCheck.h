@@ -6,7 +6,7 @@
 // requirements, and closing it ends the program. The requirements also go to standard error, and
 // on a display the toolkit cannot paint they are shown without it.
 
-#include "platform/PlainMessage.h"
+#include "desktop/PlainMessage.h"
 
 #include <QColor>
 #include <QLabel>
@@ -64,7 +64,7 @@ public:
     bool ShowPlainMessage() const;
     // The panel's four lines as it writes them, each in the colour of its requirement (the first
     // in the panel's silver).
-    std::vector<platform::PlainMessageLine> requirementLines() const;
+    std::vector<desktop::PlainMessageLine> requirementLines() const;
 
     void FormActivate();
 

@@ -9,7 +9,7 @@
 #include "hyperpages/CreditsPage.h"
 #include "hyperpages/ScreenCheck.h"
 
-#include "platform/Display.h"
+#include "desktop/Display.h"
 
 #include <QApplication>
 
@@ -19,7 +19,7 @@ using namespace hyperpages;
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("hyperpages"))
+    if (!desktop::prepareDisplay("hyperpages"))
         return 1;
     QApplication application(argc, argv);
     // The application's title is its X class, the name a desktop lists it under; window titles

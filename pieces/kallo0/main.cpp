@@ -1,13 +1,13 @@
 #include "kallo0/ToneWindow.h"
 #include "soundwindows/Backdrop.h"
 
-#include "platform/Display.h"
+#include "desktop/Display.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("Kallo0"))
+    if (!desktop::prepareDisplay("Kallo0"))
         return 1;
     QApplication application(argc, argv);
     // The application title: the X window class, not a suffix of every title (the error box is

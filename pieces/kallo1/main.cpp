@@ -1,13 +1,13 @@
 #include "kallo1/ScopeWindow.h"
 
 #include "soundwindows/Backdrop.h"
-#include "platform/Display.h"
+#include "desktop/Display.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("Kallo1"))
+    if (!desktop::prepareDisplay("Kallo1"))
         return 1;
     QApplication application(argc, argv);
     kallo1::ScopeWindow Form1;

@@ -1,6 +1,6 @@
 #include "letterfield/Dialogs.h"
 
-#include "platform/DisplayModes.h"
+#include "desktop/DisplayModes.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/PlainMessage.h"
+#include "desktop/PlainMessage.h"
 
 namespace letterfield {
 
@@ -19,7 +19,7 @@ std::function<void(const QString&, const QString&)> intercept;
 // The screen as it is now. Right after a mode switch the toolkit may still know the old size.
 QRect screenArea()
 {
-    if (const auto mode = platform::CurrentDisplayMode())
+    if (const auto mode = desktop::CurrentDisplayMode())
         return QRect(0, 0, mode->Width, mode->Height);
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();
@@ -82,7 +82,7 @@ void InterceptDialogs(std::function<void(const QString& title, const QString& te
 void ShowWarning(const QString& text)
 {
     // Also on standard error; and where the toolkit cannot paint (8 bits per pixel), shown without it.
-    if (!intercept && platform::ReportMessage("letterfield", { "Avertissement", { { text.toStdString() } } }))
+    if (!intercept && desktop::ReportMessage("letterfield", { "Avertissement", { { text.toStdString() } } }))
         return;
     showBox(QMessageBox::Warning, QStringLiteral("Avertissement"), text);
 }

@@ -3,9 +3,10 @@
 #include "letterfield/Dialogs.h"
 #include "letterfield/LetterWindow.h"
 #include "letterfield/DisplaySettings.h"
-#include "platform/DisplayModes.h"
+#include "desktop/DisplayGuardian.h"
+#include "desktop/DisplayModes.h"
+#include "desktop/SingleInstance.h"
 #include "platform/Screen.h"
-#include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -28,11 +29,11 @@ const QString ModeRequiredWarning = QStringLiteral(
 
 namespace {
 // Puts the desktop back if the program ends without doing so itself.
-platform::DisplayGuardian Guardian;
+desktop::DisplayGuardian Guardian;
 // The desktop as found, when it was switched: put back whole, its physical size with it.
-std::optional<platform::DisplayConfiguration> SavedConfiguration;
+std::optional<desktop::DisplayConfiguration> SavedConfiguration;
 // Held by this process and by its guardian, so that a new start waits until the desktop is back.
-platform::SingleInstance RunningClaim;
+desktop::SingleInstance RunningClaim;
 }
 
 bool ClaimDisplay()
@@ -50,7 +51,7 @@ DisplayMeasurements MeasureDisplay()
     measured.PixelsY = screen.PixelsPerInchY;
     measured.Planes = 1;
     measured.BitsPerPixel = screen.BitsPerPixel;
-    if (const auto mode = platform::CurrentDisplayMode()) {
+    if (const auto mode = desktop::CurrentDisplayMode()) {
         measured.RefreshKnown = true;
         measured.Refresh = mode->RefreshRate;
     }
@@ -84,7 +85,7 @@ void RestoreDisplay()
 {
     // A switch by size would work the physical size out again from the 800x600 one, rounded.
     const bool back = SavedConfiguration
-        ? platform::RestoreDisplayConfiguration(*SavedConfiguration)
+        ? desktop::RestoreDisplayConfiguration(*SavedConfiguration)
         : SetResolution(static_cast<quint16>(SavedWidth), static_cast<quint16>(SavedHeight));
     if (IsWindowsNT)
         SetRefreshRate(SavedRefresh);
@@ -155,7 +156,7 @@ void DisplayCheck::FormCreate()
         TimerTag = 1;
     } else {
         // The guardian holds the desktop as it is now before anything is switched.
-        SavedConfiguration = platform::SaveDisplayConfiguration();
+        SavedConfiguration = desktop::SaveDisplayConfiguration();
         if (SavedConfiguration)
             Guardian.Start(*SavedConfiguration, RunningClaim.Descriptor());
         if (!SetResolution(800, 600)) {

@@ -1,7 +1,7 @@
 #include "letterfield/DisplaySettings.h"
 
 #include "letterfield/Dialogs.h"
-#include "platform/DisplayModes.h"
+#include "desktop/DisplayModes.h"
 #include "platform/ProgramFolder.h"
 
 namespace letterfield {
@@ -13,17 +13,17 @@ QString ProgramFolder()
 
 bool SetResolution(quint16 Width, quint16 Height)
 {
-    return platform::SwitchDisplayMode(Width, Height);
+    return desktop::SwitchDisplayMode(Width, Height);
 }
 
 int SetRefreshRate(int Hz)
 {
-    using platform::DisplayChange;
-    const DisplayChange test = platform::TestRefreshRate(Hz);
+    using desktop::DisplayChange;
+    const DisplayChange test = desktop::TestRefreshRate(Hz);
     if (test == DisplayChange::Restart)
         ShowMessage(QStringLiteral("Ne peut modifier la résolution car nécessiterait un redémarrage de Windows"));
     if (test == DisplayChange::Successful)
-        platform::ApplyRefreshRate(Hz);
+        desktop::ApplyRefreshRate(Hz);
     if (test == DisplayChange::Failed)
         ShowMessage(QStringLiteral("Erreur"));
     if (test == DisplayChange::BadMode)

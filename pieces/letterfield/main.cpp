@@ -3,8 +3,8 @@
 #include "letterfield/SplashWindow.h"
 #include "letterfield/DisplayCheck.h"
 
-#include "platform/Display.h"
-#include "platform/TerminationSignals.h"
+#include "desktop/Display.h"
+#include "desktop/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -12,7 +12,7 @@
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("letterfield"))
+    if (!desktop::prepareDisplay("letterfield"))
         return 1;
     QApplication application(argc, argv);
     // The application's title, which titles the plain message boxes; window titles stay as set.
@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     // Asked to end from outside, the piece gives the desktop back as Escape would.
-    platform::OnTerminationSignals(letterfield::RestoreAndQuit);
+    desktop::OnTerminationSignals(letterfield::RestoreAndQuit);
 
     auto Splash = std::make_unique<letterfield::SplashWindow>();
     Splash->show();

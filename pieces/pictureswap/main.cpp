@@ -1,12 +1,12 @@
 #include "pictureswap/SwapWindow.h"
 
-#include "platform/Display.h"
+#include "desktop/Display.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("pictureswap"))
+    if (!desktop::prepareDisplay("pictureswap"))
         return 1;
     QApplication application(argc, argv);
     pictureswap::SwapWindow Form1;

@@ -2,13 +2,13 @@
 #include "roundgrid/ScopeWindow.h"
 #include "roundgrid/SplashWindow.h"
 
-#include "platform/Display.h"
+#include "desktop/Display.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("roundgrid"))
+    if (!desktop::prepareDisplay("roundgrid"))
         return 1;
     QApplication application(argc, argv);
     // The application's title is its X class, set before the first window takes it; window and

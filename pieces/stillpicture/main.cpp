@@ -1,12 +1,12 @@
 #include "stillpicture/PictureWindow.h"
 
-#include "platform/Display.h"
+#include "desktop/Display.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("stillpicture"))
+    if (!desktop::prepareDisplay("stillpicture"))
         return 1;
     QApplication application(argc, argv);
     stillpicture::PictureWindow Form1;

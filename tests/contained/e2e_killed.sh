@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # However the runner is ended, nothing it started outlives it: a signal it can handle ends the
-# piece, the window manager and the nested server in order; after SIGKILL its guardian does.
+# piece, the window manager and the nested server in order; after SIGKILL its guardian does, and
+# every process of the run has ended within three seconds, however slowly PID 1 collects orphans.
 # letterfield (with a guardian of its own) gives the nested display its 1024x768 back before the
 # nested server goes.
 # One row a case: piece | signal.
@@ -26,7 +27,10 @@ for row in "${rows[@]}"; do
     mapfile -t started < <(descendants_of "$runner_pid")
     [ "${#started[@]}" -ge 4 ] || fail "expected a guardian, a nested server, a window manager and $piece; found: ${started[*]}"
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
-    stop_piece "$signal"
+    kill -"$signal" "$runner_pid"
+    [ "$signal" != KILL ] || expect_gone 3 "3 s after SIGKILL of the runner" "${started[@]}"
+    wait "$runner_pid" 2>/dev/null
+    piece_pid=
     expect_gone 20 "after SIG$signal of the runner" "${started[@]}"
     expect_display_released "$nested" "$server_pid"
     if [ "$piece" = letterfield ]; then

@@ -97,12 +97,25 @@ stop_piece() { # stop_piece <signal>
     piece_pid=
 }
 
-# Fails unless every listed process has ended within the seconds given.
+# Whether a process has ended: it is gone, or it has exited and only its exit status is left for
+# its parent to collect (PID 1's, once orphaned: it may take seconds over it, which is not ours).
+process_ended() { # process_ended <pid>
+    local stat
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+    # The state follows the name in parentheses, which may hold spaces.
+    stat=${stat##*) }
+    [ "${stat%% *}" = Z ]
+}
+
+# Fails unless every listed process has ended within the seconds given, counted from the call.
 expect_gone() { # expect_gone <seconds> <what> <pid...>
-    local seconds=$1 what=$2 pid
+    local deadline=$(($(microseconds_now) + $1 * 1000000)) what=$2 pid
     shift 2
     for pid in "$@"; do
-        wait_until "$seconds" ! kill -0 "$pid" || fail "$what: $(ps -o args= -p "$pid") ($pid) is still running"
+        until process_ended "$pid"; do
+            [ "$(microseconds_now)" -lt "$deadline" ] || fail "$what: $(ps -o args= -p "$pid") ($pid) is still running"
+            sleep "$poll_seconds"
+        done
     done
 }
 

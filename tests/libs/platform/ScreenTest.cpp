@@ -1,4 +1,4 @@
-#include "platform/Display.h"
+#include "desktop/Display.h"
 #include "platform/Screen.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ TEST(Screen, CursorMovesWhereAsked)
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("platform_screen_test"))
+    if (!desktop::prepareDisplay("platform_screen_test"))
         return 1;
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -140,7 +140,7 @@ TEST(ScreenCheckWindow, TheFailureWindowTakesFocusAndIsNoBackdrop)
 TEST(ScreenCheckWindow, TheRequirementLinesAreThePanelsInTheirColours)
 {
     ScreenCheckWindow form([] { return caps(1024, 768, 15, 120, 120); }, [] { });
-    const std::vector<platform::PlainMessageLine> lines = form.requirementLines();
+    const std::vector<desktop::PlainMessageLine> lines = form.requirementLines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].Text, "Ce programme nécessite une configuration d'affichage");
     EXPECT_EQ(lines[1].Text, "de 1024 x 768 pixels");
