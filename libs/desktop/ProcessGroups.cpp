@@ -88,6 +88,13 @@ void pause(int ms)
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
 }
+
+long long nowMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
 }
 
 bool groupAlive(pid_t group)
@@ -102,8 +109,10 @@ bool groupAlive(pid_t group)
 
 bool waitForGroup(pid_t group, int ms)
 {
-    for (int waited = 0; groupAlive(group); waited += PollMs) {
-        if (waited >= ms)
+    // By the clock: on a busy machine each look through /proc takes a while of its own.
+    const long long deadline = nowMs() + ms;
+    while (groupAlive(group)) {
+        if (nowMs() >= deadline)
             return false;
         pause(PollMs);
     }
