@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # However the runner is ended, nothing it started outlives it: a signal it can handle ends the
-# piece, the window manager and the nested server in order; after SIGKILL its guardian does.
+# piece, the window manager and the nested server in order; after SIGKILL its guardian does, and
+# once the piece has ended every other process of the run ends within three seconds, however
+# slowly PID 1 collects orphans.
 # letterfield (with a guardian of its own) gives the nested display its 1024x768 back before the
 # nested server goes.
 # One row a case: piece | signal.
@@ -28,6 +30,12 @@ for row in "${rows[@]}"; do
     [ "$(echo "$started" | wc -l)" -ge 4 ] || fail "expected a guardian, a nested server, a window manager and $piece; found: $started"
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
     kill -"$signal" "$runner_pid"
+    if [ "$signal" = KILL ]; then
+        # The piece may take the guardian's grace (letterfield gives the display back first).
+        expect_ended 10 "after SIGKILL of the runner" "$nested_pid"
+        # shellcheck disable=SC2086
+        expect_ended 3 "3 s after the end of $piece" $started
+    fi
     wait "$runner_pid" 2>/dev/null
     piece_pid=
     # shellcheck disable=SC2086

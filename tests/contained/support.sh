@@ -94,6 +94,30 @@ expect_gone() { # expect_gone <seconds> <what> <pid...>
     done
 }
 
+# Whether a process has ended: it is gone, or it has exited and only its exit status is left for
+# its parent to collect (PID 1's, once orphaned: it may take seconds over it, which is not ours).
+process_ended() { # process_ended <pid>
+    local stat
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+    # The state follows the name in parentheses, which may hold spaces.
+    stat=${stat##*) }
+    [ "${stat%% *}" = Z ]
+}
+
+# Fails unless every listed process has ended within the seconds given, counted from the call.
+expect_ended() { # expect_ended <seconds> <what> <pid...>
+    local what=$2 pid deadline
+    deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
+    shift 2
+    for pid in "$@"; do
+        until process_ended "$pid"; do
+            [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] \
+                || fail "$what: $(ps -o args= -p "$pid") ($pid) is still running"
+            sleep 0.05
+        done
+    done
+}
+
 # Where two pictures of the same size differ, as "count left top right bottom" of the pixels that
 # differ; "0" when none does.
 changed_box() { # changed_box <picture> <picture>

@@ -45,6 +45,12 @@ pid_t startGroup(bool ignoresTerm, bool member = false)
     return started ? leader : -1;
 }
 
+bool exitedUncollected(pid_t pid)
+{
+    const auto stat = processStat(pid);
+    return stat && stat->State == 'Z';
+}
+
 // The signal that ended a child, once it is collected.
 int endingSignal(pid_t child)
 {
@@ -65,6 +71,30 @@ TEST(ProcessGroups, ARunningGroupIsAlive)
     kill(-group, SIGKILL);
     EXPECT_EQ(endingSignal(group), SIGKILL);
     EXPECT_FALSE(desktop::groupAlive(group));
+}
+
+TEST(ProcessGroups, AProcessThatExitedIsNotAliveBeforeItIsCollected)
+{
+    const pid_t group = startGroup(false);
+    ASSERT_GT(group, 1);
+    kill(group, SIGTERM);
+    ASSERT_TRUE(eventually([&] { return exitedUncollected(group); }));
+    EXPECT_EQ(kill(-group, 0), 0) << "the exited process is still listed in its group";
+    EXPECT_FALSE(desktop::groupAlive(group));
+    EXPECT_TRUE(desktop::waitForGroup(group, 0));
+    EXPECT_EQ(endingSignal(group), SIGTERM);
+}
+
+TEST(ProcessGroups, AGroupLivesOnInAMemberWhenItsLeaderHasExited)
+{
+    const pid_t group = startGroup(false, true);
+    ASSERT_GT(group, 1);
+    kill(group, SIGKILL);
+    ASSERT_TRUE(eventually([&] { return exitedUncollected(group); }));
+    EXPECT_TRUE(desktop::groupAlive(group)) << "the member still runs";
+    kill(-group, SIGKILL);
+    EXPECT_TRUE(eventually([&] { return !desktop::groupAlive(group); }));
+    EXPECT_EQ(endingSignal(group), SIGKILL);
 }
 
 TEST(ProcessGroups, TheCallersOwnGroupAndEveryProcessAreNoGroupsToEnd)
