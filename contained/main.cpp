@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     if (!desktop::prepareDisplay("contained"))
         return 3;
     QApplication application(argc, argv);
+    QApplication::setApplicationName(catalogue::InstalledName(*catalogue::FindPiece(pieceName)));
     contained::ContainedRun run(platform::ProgramFolder(), pieceName, present);
     QObject::connect(&run, &contained::ContainedRun::Finished, &application, [](int status) {
         QCoreApplication::exit(status);

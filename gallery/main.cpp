@@ -1,3 +1,4 @@
+#include "catalogue/Catalogue.h"
 #include "gallery/GalleryWindow.h"
 #include "desktop/Display.h"
 
@@ -19,8 +20,9 @@ int main(int argc, char** argv)
         return help ? 0 : 2;
     }
     if (!desktop::prepareDisplay("gallery"))
-        return 1;
+        return 3;
     QApplication application(argc, argv);
+    QApplication::setApplicationName(catalogue::GalleryInstalledName());
     gallery::GalleryWindow window;
     window.show();
     return application.exec();

@@ -52,4 +52,14 @@ QString PieceNames()
     return names.join(QStringLiteral(", "));
 }
 
+QString GalleryInstalledName()
+{
+    return QStringLiteral(PACKAGE_NAME);
+}
+
+QString InstalledName(const Piece& piece)
+{
+    return GalleryInstalledName() + QLatin1Char('-') + piece.id;
+}
+
 }

@@ -25,4 +25,11 @@ const Piece* FindPiece(const QString& name);
 // The pieces' names joined by ", ", for messages.
 QString PieceNames();
 
+// The name of the gallery's installed command, desktop entry and icon. Its windows take it as
+// their X class, which docks match to the entry.
+QString GalleryInstalledName();
+// The same for a piece: the gallery's name, a dash and the piece's id. The runner's windows take
+// it as their X class.
+QString InstalledName(const Piece& piece);
+
 }

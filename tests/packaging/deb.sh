@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The Debian package of this build: its control data (name, section, maintainer, both parts of
-# the description, the programs the runner starts and the libraries computed from the binaries
-# among its dependencies) and its files (all under /usr, owned by root, exactly what
-# cmake --install puts in a staging folder).
-# deb.sh <build folder> <stage>
+# The Debian package of this build: its control data (name, the changelog's version, section,
+# maintainer, both parts of the description, the programs the runner starts and the libraries
+# computed from the binaries among its dependencies), its files (all under /usr, owned by root,
+# exactly what cmake --install puts in a staging folder), and lintian's verdict: no error and no
+# warning.
+# deb.sh <build folder> <stage> <source folder>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/expected.sh"
-build=$1 stage=$2
+build=$1 stage=$2 source=$3
 
 out=$stage/deb
 rm -rf "$out"
@@ -15,11 +16,12 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$stage/cpack.log" 2
 debs=("$out"/*.deb)
 { [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ]; } || fail "cpack made: ${debs[*]}"
 deb=${debs[0]}
-[ "$(basename "$deb")" = "${package}_1.0.0_$(dpkg --print-architecture).deb" ] || fail "the package file is $(basename "$deb")"
+version=$(dpkg-parsechangelog -l "$source/packaging/debian/changelog" -S Version)
+[ "$(basename "$deb")" = "${package}_${version}_$(dpkg --print-architecture).deb" ] || fail "the package file is $(basename "$deb"), the changelog's version $version"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = "$package" ] || fail "Package: $(field Package)"
-[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ "$(field Section)" = x11 ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" == *@example.org\> ]] || fail "Maintainer: $(field Maintainer)"
 description=$(field Description)
 [ "$(echo "$description" | wc -l)" -ge 3 ] || fail "no long description: $description"
@@ -42,5 +44,7 @@ owners=$(awk '$2 != "root/root"' <<<"$contents")
 packaged=$(grep -v '^d' <<<"$contents" | paths | sed 's|^\.||' | sort)
 installed=$(cd "$stage/root" && find . ! -type d | sed 's|^\.||' | sort)
 [ "$packaged" = "$installed" ] || fail "the package and the install differ: $(diff <(echo "$installed") <(echo "$packaged") | grep '^[<>]' | head -20)"
+
+lintian --fail-on error,warning "$deb" >"$stage/lintian.log" 2>&1 || fail "lintian: $(cat "$stage/lintian.log")"
 
 echo "Debian package: ok"

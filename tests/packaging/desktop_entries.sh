@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed desktop entries: one for the gallery in the menu, one per piece kept out of it and
 # offered as the gallery's actions, named and described as the catalogue says; each passes
-# desktop-file-validate without a word, starts an installed command by its absolute path and names
-# an icon installed at every size.
+# desktop-file-validate without a word, starts an installed command by its absolute path, names
+# an icon installed at every size and gives its command's name as its windows' X class.
 # desktop_entries.sh <stage>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/expected.sh"
@@ -28,6 +28,7 @@ for command in "${commands[@]}"; do
     for key in Exec TryExec; do
         [ "$(value "$entry" "$key")" = "/usr/bin/$command" ] || fail "$command.desktop: $key=$(value "$entry" "$key")"
     done
+    [ "$(value "$entry" StartupWMClass)" = "$command" ] || fail "$command.desktop: StartupWMClass=$(value "$entry" StartupWMClass)"
     { [ -n "$(value "$entry" Name)" ] && [ -n "$(value "$entry" Comment)" ]; } || fail "$command.desktop has no name or comment"
     icon=$(value "$entry" Icon)
     [ "$icon" = "$command" ] || fail "$command.desktop: Icon=$icon"

@@ -3,12 +3,18 @@
 # into: roundgrid finds its sound beside it and plays it, with no error box; the gallery's command
 # opens the gallery, which runs the chosen piece through the runner installed beside it; a
 # piece's command runs the installed piece through that runner and takes everything it started
-# down with it.
+# down with it. The gallery's and the runner's windows have the X class their desktop entries
+# name, so that docks match them.
 # installed_run.sh <stage>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/expected.sh"
 root=$(cd "$1/root" && pwd -P)
 programs=$root/usr/lib/$package
+
+# The X class a desktop entry names for its windows.
+entry_window_class() { # entry_window_class <entry's name>
+    sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$1.desktop"
+}
 
 # Waits until the runner runs the installed piece in a nested display with a window there.
 expect_installed_piece() { # expect_installed_piece <runner pid> <piece>
@@ -26,12 +32,16 @@ stop_piece TERM
 
 start_piece "$root/usr/bin/$package"
 gallery_window=$(window_titled "Galerie des pièces") || fail "no window titled \"Galerie des pièces\""
+[ "$(class_of "$gallery_window")" = "$(entry_window_class "$package")" ] \
+    || fail "the gallery's window has the class \"$(class_of "$gallery_window")\", its entry names \"$(entry_window_class "$package")\""
 # The last piece listed is stillpicture.
 xdotool windowactivate --sync "$gallery_window" key End Return
 runner_pid=$(wait_for_output 30 pgrep -P "$piece_pid" -x contained) || fail "the gallery started no runner"
 expect_installed_piece "$runner_pid" stillpicture
 mapfile -t started < <(descendants_of "$runner_pid")
 window=$(wait_for_output 30 window_titled stillpicture) || fail "no nested window titled stillpicture"
+[ "$(class_of "$window")" = "$(entry_window_class "$package-stillpicture")" ] \
+    || fail "stillpicture's window has the class \"$(class_of "$window")\", its entry names \"$(entry_window_class "$package-stillpicture")\""
 give_keyboard_to_nested "$window"
 xdotool key Escape
 expect_gone 20 "after Escape in stillpicture" "${started[@]}" "$runner_pid"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The installed tree: everything under the prefix; the pieces, the runner and the data they read
 # from their own folder together, the link Kallo0 starts as its sibling; no build-tree search path
-# in any program; the commands, entries, icons and manual pages where desktops and man look.
+# in any program; the commands, entries and icons where desktops look; the one French manual page,
+# which man finds for every command, naming each piece by its title beside its command and telling
+# how to leave the pieces and the presentation.
 # layout.sh <stage> <source folder> <build folder>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/expected.sh"
@@ -46,12 +48,36 @@ for command in "${commands[@]}"; do
     [ -x "$root/usr/bin/$command" ] || fail "no command $command"
 done
 
-for manual in share/man/fr/man6 share/man/man6; do
-    page=$root/usr/$manual/$package.6.gz
-    zcat "$page" 2>/dev/null | grep -q '^\.SH NOM$' || fail "no French manual page $manual/$package.6.gz"
-    # man renders it without complaint.
+manuals=$root/usr/share/man
+# French readers find it under fr/, everyone else in the default place.
+for row in "fr|fr/man6" "C|man6"; do
+    IFS='|' read -r language folder <<<"$row"
+    page=$manuals/$folder/$package.6.gz
+    zcat "$page" 2>/dev/null | grep -q '^\.SH NOM$' || fail "no French manual page $folder/$package.6.gz"
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "man warns about $manual: $warnings"
+    [ -z "$warnings" ] || fail "man warns about $folder: $warnings"
+    for command in "${commands[@]}"; do
+        found=$(MANPATH=$manuals man -L "$language" -w 6 "$command" 2>&1)
+        [ "$found" = "$page" ] || fail "man 6 $command in $language finds: $found"
+    done
+done
+
+# The page as man shows it, on lines wide enough for no paragraph to be broken.
+shown=$(MANPATH=$manuals MANWIDTH=2000 man -L fr 6 "$package" 2>&1)
+while IFS='|' read -r suffix title; do
+    grep -qF "$title, commande $package-$suffix" <<<"$shown" || fail "the manual does not name $package-$suffix \"$title\""
+done < <(catalogue_columns id title)
+# what it tells | text that tells it
+told=(
+    "how to leave the presentation|Pour quitter : maintenir Ctrl+Alt+Q une seconde."
+    "letterfield's closing phase|Échap ne l'arrête pas d'un coup : la pièce entre dans sa phase de clôture."
+    "Kallo0's and Kallo1's way out|chacune se ferme par le bouton de fermeture"
+    "Kallo1 pushed off the screen|se ferme aussi quand on la pousse hors de l'écran"
+    "the display problem status|problème d'affichage"
+    "the signal status|la pièce ou le lanceur s'est arrêté sur le signal n"
+)
+for row in "${told[@]}"; do
+    grep -qF "${row#*|}" <<<"$shown" || fail "the manual does not tell ${row%%|*}: no \"${row#*|}\""
 done
 
 echo "install layout: ok"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The catalogue of the pieces (pieces/catalogue.tsv), for the tests to source.
 pieces_catalogue=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../pieces" && pwd)/catalogue.tsv
 

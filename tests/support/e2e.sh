@@ -171,6 +171,11 @@ window_titled() { # window_titled <title>
     [ -n "$window" ] && echo "$window"
 }
 
+# The class half of a window's WM_CLASS, which docks match to desktop entries.
+class_of() { # class_of <window>
+    xprop -id "$1" WM_CLASS 2>/dev/null | sed -n 's/.*", "\(.*\)"$/\1/p'
+}
+
 # True while a window is on the screen.
 window_shown() { # window_shown <window>
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'

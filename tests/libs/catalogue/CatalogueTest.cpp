@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // The rows of the catalogue in the source tree, without its header line.
@@ -68,4 +70,18 @@ TEST(Catalogue, NamesThePiecesInOrderForMessages)
     for (const catalogue::Piece& piece : catalogue::Pieces())
         names << piece.name;
     EXPECT_EQ(catalogue::PieceNames().split(QStringLiteral(", ")), names);
+}
+
+TEST(Catalogue, NamesWhatIsInstalledAfterTheGalleryAndThePiecesIds)
+{
+    EXPECT_EQ(catalogue::GalleryInstalledName(), QStringLiteral("pieces-audiovisuelles"));
+    const std::pair<const char*, const char*> cases[] = {
+        { "Kallo0", "pieces-audiovisuelles-kallo0" },
+        { "letterfield", "pieces-audiovisuelles-letterfield" },
+    };
+    for (const auto& [name, installed] : cases) {
+        const catalogue::Piece* piece = catalogue::FindPiece(QString::fromUtf8(name));
+        ASSERT_NE(piece, nullptr) << name;
+        EXPECT_EQ(catalogue::InstalledName(*piece), QString::fromUtf8(installed)) << name;
+    }
 }

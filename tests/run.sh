@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# ./run refuses bad use before it installs or builds anything: an unknown piece or option is named
+# in French, after the command as typed, with status 2; piece names are taken in any case. The
+# build it configures makes the pieces, the runner and the gallery, and neither the generators nor
+# the benchmarks.
+# run.sh <source folder>
+source "$(dirname "$0")/support/e2e.sh"
+source "$(dirname "$0")/support/catalogue.sh"
+top=$1
+copy=$e2e_work/copy
+
+# run with the catalogue beside it, and an installing step that fails at once: status 1 says that
+# run went past its checks towards installing and building.
+mkdir -p "$copy/pieces" "$copy/tools"
+cp "$top/run" "$copy/"
+cp "$pieces_catalogue" "$copy/pieces/"
+ln -s /bin/false "$copy/tools/install-packages"
+
+names=$(catalogue_pieces | paste -sd, | sed 's/,/, /g')
+# arguments | status | where the text goes | text it must hold
+cases=(
+    "nosuch|2|err|./run : pièce inconnue « nosuch ». Les pièces : $names."
+    "--bogus|2|err|./run : option inconnue « --bogus »"
+    "--present --bogus kallo0|2|err|./run : option inconnue « --bogus »"
+    "--present|2|err|./run : quelle pièce"
+    "Kallo0 Kallo1|2|err|./run : une seule pièce à la fois"
+    "--help|0|out|Champ de lettres"
+    "kallo0|1|err|"
+    "--present STILLPICTURE|1|err|"
+    "--direct letterfield|1|err|"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r arguments status stream text <<<"$row"
+    read -ra words <<<"$arguments"
+    (cd "$copy" && ./run "${words[@]}") >"$e2e_work/out" 2>"$e2e_work/err"
+    seen=$?
+    [ "$seen" -eq "$status" ] || fail "./run $arguments: status $seen, expected $status; said: $(cat "$e2e_work/err")"
+    [ -z "$text" ] || grep -qF -- "$text" "$e2e_work/$stream" || fail "./run $arguments: no \"$text\" in: $(cat "$e2e_work/$stream")"
+    [ ! -e "$copy/build" ] || fail "./run $arguments made a build folder"
+done
+
+# The build ./run configures (without the tests): what a build of everything would link.
+cmake -S "$top" -B "$e2e_work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIECES_TESTS=OFF \
+    >"$e2e_work/configure.log" 2>&1 || fail "configuring as ./run does failed: $(tail -20 "$e2e_work/configure.log")"
+linked=$(ninja -C "$e2e_work/build" -n all | sed -n 's|.*Linking CXX executable bin/||p' | sort)
+wanted=$({ catalogue_pieces; echo contained; echo gallery; } | sort)
+[ "$linked" = "$wanted" ] || fail "the first build links: $(echo "$linked" | tr '\n' ' '), expected: $(echo "$wanted" | tr '\n' ' ')"
+
+echo "./run: ok"
