@@ -237,7 +237,13 @@ void ContainedRun::pieceEnded(int code, QProcess::ExitStatus status)
         m_server.waitForFinished(GraceMs);
     if (m_ending)
         return;
-    m_status = status == QProcess::CrashExit ? 128 + code : code;
+    const bool signalled = status == QProcess::CrashExit;
+    if (signalled && m_stopping && code == SIGTERM) {
+        // The SIGTERM the runner sent when asked to end is the piece's way out, as Escape is.
+        m_status = 0;
+    } else {
+        m_status = signalled ? 128 + code : code;
+    }
     // A program the piece started and left running (Kallo0 starts Kallo1) lives on in the nested
     // display, as it would on the desktop: the run ends once its windows have gone too, unless
     // the end was asked for.

@@ -45,8 +45,9 @@ public:
     void Stop();
 
 signals:
-    // The piece's exit status (128 + signal when a signal ended it), or 2 when the piece could not
-    // be started and 3 when the nested display could not be set up or went away.
+    // The piece's exit status (128 + signal when a signal ended it; 0 when it ended on the SIGTERM
+    // of a Stop), or 2 when the piece could not be started and 3 when the nested display could not
+    // be set up or went away.
     void Finished(int status);
 
 private:
