@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contained/ChildGuardian.h"
+#include "contained/PieceMessages.h"
 
 #include <QObject>
 #include <QProcess>
@@ -70,6 +71,7 @@ private:
     QByteArray m_serverErrors;
     QProcess m_server;
     QProcess m_windowManager;
+    PieceMessages m_pieceMessages;
     QProcess m_pieceProcess;
     ChildGuardian m_guardian;
     QTimer m_readiness;
