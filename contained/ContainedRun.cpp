@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace contained {
@@ -33,10 +34,23 @@ void say(const QString& message)
 }
 
 // Each child leads a process group of its own: a Ctrl+C in the user's terminal reaches the runner
-// alone, which ends the children in order, and a group takes along what its leader started.
-void ownGroup(QProcess& process)
+// alone, which ends the children in order, and a group takes along what its leader started. Given
+// one, `errors` becomes the child's standard error.
+void ownGroup(QProcess& process, int errors = -1)
 {
-    process.setChildProcessModifier([] { setpgid(0, 0); });
+    process.setChildProcessModifier([errors] {
+        setpgid(0, 0);
+        if (errors >= 0)
+            dup2(errors, STDERR_FILENO);
+    });
+}
+
+// "11 (SIGSEGV)".
+QString signalName(int signal)
+{
+    const char* abbreviation = sigabbrev_np(signal);
+    return abbreviation ? QStringLiteral("%1 (SIG%2)").arg(signal).arg(QString::fromLatin1(abbreviation))
+                        : QString::number(signal);
 }
 
 // Asks a process to end, kills it after the grace period, then whatever is left of its group.
@@ -177,8 +191,9 @@ void ContainedRun::serverReady()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_windowManager.setProcessEnvironment(environment);
-    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its warnings are not the user's business; that it did not start is said in French.
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.setStandardErrorFile(QProcess::nullDevice());
     ownGroup(m_windowManager);
     m_windowManager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), { QStringLiteral("--sm-disable") });
     if (!m_windowManager.waitForStarted()) {
@@ -216,7 +231,7 @@ void ContainedRun::startPiece()
     m_pieceProcess.setProcessEnvironment(environment);
     m_pieceProcess.setProcessChannelMode(QProcess::ForwardedChannels);
     m_pieceProcess.setWorkingDirectory(m_pieceFolder);
-    ownGroup(m_pieceProcess);
+    ownGroup(m_pieceProcess, m_pieceMessages.WriteEnd());
     connect(&m_pieceProcess, &QProcess::finished, this, &ContainedRun::pieceEnded);
     m_pieceProcess.start(m_pieceFolder + QLatin1Char('/') + m_piece, {});
     if (!m_pieceProcess.waitForStarted()) {
@@ -224,6 +239,7 @@ void ContainedRun::startPiece()
                                 .arg(m_piece, m_pieceProcess.errorString()));
         return;
     }
+    m_pieceMessages.CloseWriteEnd();
     m_pieceStarted = true;
     m_pieceGroup = m_pieceProcess.processId();
     m_guardian.WatchGroup(static_cast<pid_t>(m_pieceGroup));
@@ -237,7 +253,17 @@ void ContainedRun::pieceEnded(int code, QProcess::ExitStatus status)
         m_server.waitForFinished(GraceMs);
     if (m_ending)
         return;
-    m_status = status == QProcess::CrashExit ? 128 + code : code;
+    m_pieceMessages.Drain();
+    const bool signalled = status == QProcess::CrashExit;
+    if (signalled && m_stopping && code == SIGTERM) {
+        // The SIGTERM the runner sent when asked to end is the piece's way out, as Escape is.
+        m_status = 0;
+    } else if (signalled) {
+        say(QStringLiteral("la pièce « %1 » s'est arrêtée sur le signal %2.").arg(m_piece, signalName(code)));
+        m_status = 128 + code;
+    } else {
+        m_status = code;
+    }
     // A program the piece started and left running (Kallo0 starts Kallo1) lives on in the nested
     // display, as it would on the desktop: the run ends once its windows have gone too, unless
     // the end was asked for.
@@ -317,6 +343,7 @@ void ContainedRun::endAll()
     endProcess(m_windowManager, m_windowManagerGroup);
     endProcess(m_server, m_serverGroup);
     m_guardian.StandDown();
+    m_pieceMessages.Drain();
     if (m_window)
         m_window->hide();
 }

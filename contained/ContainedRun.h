@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contained/ChildGuardian.h"
+#include "contained/PieceMessages.h"
 
 #include <QObject>
 #include <QProcess>
@@ -45,8 +46,9 @@ public:
     void Stop();
 
 signals:
-    // The piece's exit status (128 + signal when a signal ended it), or 2 when the piece could not
-    // be started and 3 when the nested display could not be set up or went away.
+    // The piece's exit status (128 + signal when a signal ended it; 0 when it ended on the SIGTERM
+    // of a Stop), or 2 when the piece could not be started and 3 when the nested display could not
+    // be set up or went away.
     void Finished(int status);
 
 private:
@@ -69,6 +71,7 @@ private:
     QByteArray m_serverErrors;
     QProcess m_server;
     QProcess m_windowManager;
+    PieceMessages m_pieceMessages;
     QProcess m_pieceProcess;
     ChildGuardian m_guardian;
     QTimer m_readiness;

@@ -4,10 +4,12 @@
 # reach it, and the test desktop's own pointer and screen size stay as they were. When the piece
 # ends (Escape typed in the nested window), the runner ends too, with the piece's status, and
 # takes the piece, its window manager and the nested server along. Closing the window asks the
-# piece to end while its display is still there: letterfield gives the nested mode back first.
+# piece to end while its display is still there: letterfield gives the nested mode back first;
+# every piece's run then ends with 0, whether the piece takes its own way out or the runner's
+# SIGTERM ends it.
 # In presentation mode the nested screen is centred on black and keeps its display modes. A program
 # the piece started (Kallo1, from Kallo0) keeps the run going until it ends too.
-# One row a run: piece | runner options | what to check while it runs | how it ends.
+# One row a run: piece | runner options | what to check while it runs (if anything) | how it ends.
 # e2e.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
 runner=$1
@@ -141,6 +143,13 @@ rows=(
     "stillpicture|--present|check_black_border|end_with_term"
     "letterfield|--present|check_letterfield_present|end_by_closing"
     "Kallo0||check_kallo0_sibling|end_with_sibling"
+    "hyperpages|||end_by_closing"
+    "Kallo0|||end_by_closing"
+    "Kallo1|||end_by_closing"
+    "roundgrid|||end_by_closing"
+    "cursororbit|||end_by_closing"
+    "pictureswap|||end_by_closing"
+    "stillpicture|||end_by_closing"
 )
 for row in "${rows[@]}"; do
     IFS='|' read -r piece options check ending <<<"$row"
@@ -154,7 +163,7 @@ for row in "${rows[@]}"; do
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 
     size_watch=
-    "$check"
+    [ -z "$check" ] || "$check"
     [ "$(mouse_position)" = "100 100" ] || fail "$piece moved the test desktop's pointer to $(mouse_position)"
     screen_is "$host_size" || fail "$piece changed the test desktop to $(screen_size)"
 
