@@ -1,5 +1,7 @@
 #include "desktop/PlainMessage.h"
 
+#include "desktop/TerminationSignals.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,9 +13,11 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 
@@ -320,12 +324,36 @@ bool onButton(const Dialog& dialog, int x, int y)
         && y < button.y + button.height;
 }
 
+// How the wait for the user ended.
+enum class WaitEnd {
+    Closed,     // by the user
+    Destroyed,  // from outside, as by a window manager's "kill": the window is gone already
+    Signalled,  // by a termination signal, left for the program's own loop to take
+};
+
+// Blocks until an event is queued on the connection, or a termination signal has come: the
+// signal's handler only writes to a descriptor, and would not wake a wait on the X connection.
+bool awaitEvent(Display* display)
+{
+    const int signalEnd = TerminationSignalDescriptor();
+    while (XPending(display) == 0) {
+        pollfd watched[2] = { { ConnectionNumber(display), POLLIN, 0 }, { signalEnd, POLLIN, 0 } };
+        if (poll(watched, signalEnd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
+            return true;
+        if (signalEnd >= 0 && (watched[1].revents & POLLIN))
+            return false;
+    }
+    return true;
+}
+
 // Draws the message whenever it is uncovered until the user closes it: its close box, the OK
-// button, Return, Escape or Space. True when the window was destroyed from outside instead, as by
-// a window manager's "kill".
-bool waitUntilClosed(const Dialog& dialog)
+// button, Return, Escape or Space; or until it is destroyed from outside or a termination signal
+// comes.
+WaitEnd waitUntilClosed(const Dialog& dialog)
 {
     for (;;) {
+        if (!awaitEvent(dialog.Connection))
+            return WaitEnd::Signalled;
         XEvent event;
         XNextEvent(dialog.Connection, &event);
         switch (event.type) {
@@ -336,20 +364,20 @@ bool waitUntilClosed(const Dialog& dialog)
         case KeyPress: {
             const KeySym key = XLookupKeysym(&event.xkey, 0);
             if (key == XK_Return || key == XK_KP_Enter || key == XK_Escape || key == XK_space)
-                return false;
+                return WaitEnd::Closed;
             break;
         }
         case ButtonPress:
             if (onButton(dialog, event.xbutton.x, event.xbutton.y))
-                return false;
+                return WaitEnd::Closed;
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window == dialog.Id)
-                return true;
+                return WaitEnd::Destroyed;
             break;
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.data.l[0]) == dialog.CloseMessage)
-                return false;
+                return WaitEnd::Closed;
             break;
         default:
             break;
@@ -384,10 +412,10 @@ bool ShowPlainMessage(const PlainMessage& message)
     XSetFont(display, dialog.Pen, font->fid);
 
     XMapRaised(display, dialog.Id);
-    const bool destroyed = waitUntilClosed(dialog);
+    const WaitEnd end = waitUntilClosed(dialog);
 
     XFreeGC(display, dialog.Pen);
-    if (!destroyed)
+    if (end != WaitEnd::Destroyed)
         XDestroyWindow(display, dialog.Id);
     XFreeFont(display, font);
     XCloseDisplay(display);

@@ -26,8 +26,10 @@ struct PlainMessage {
 };
 
 // Shows the message in a framed, fixed-size dialog window centred on the screen and waits until
-// the user closes it: its close box, the OK button, Return, Escape or Space. Uses a connection of
-// its own to the display named by DISPLAY. False when the window could not be shown.
+// the user closes it: its close box, the OK button, Return, Escape or Space. A termination signal
+// handled through OnTerminationSignals closes it too, and is left for the program's loop to take.
+// Uses a connection of its own to the display named by DISPLAY. False when the window could not be
+// shown.
 bool ShowPlainMessage(const PlainMessage& message);
 
 // Writes the message's lines on standard error, each after the program's name; then, where the

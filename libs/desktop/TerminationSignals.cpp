@@ -13,6 +13,7 @@ namespace desktop {
 
 namespace {
 int signalWriteEnd = -1;
+int signalReadEnd = -1;
 
 void noteSignal(int)
 {
@@ -29,6 +30,7 @@ void OnTerminationSignals(std::function<void()> handler)
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
         return;
     signalWriteEnd = ends[0];
+    signalReadEnd = ends[1];
     auto* notifier = new QSocketNotifier(ends[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [readEnd = ends[1], handler] {
         char bytes[16];
@@ -44,6 +46,11 @@ void OnTerminationSignals(std::function<void()> handler)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+}
+
+int TerminationSignalDescriptor()
+{
+    return signalReadEnd;
 }
 
 }

@@ -2,14 +2,28 @@
 # The desktop is always given back: SIGTERM, SIGINT and SIGHUP take the piece's normal way out
 # (status 0); after SIGKILL, a crash (SIGSEGV), the loss of its X connection (xkill) or a SIGKILL of
 # its whole process group (GROUP) its guardian restores the desktop. Each time the screen is back
-# at 1024x768 within 2 seconds and the guardian is gone.
-# e2e_signals.sh <letterfield> <TERM|INT|HUP|KILL|SEGV|XKILL|GROUP>...
+# at 1024x768 within 2 seconds and the guardian is gone. With --warning, on a desktop of 8 bits,
+# the signal comes while the colour warning (drawn without the toolkit) waits for OK: the piece
+# ends with status 0 all the same, the desktop untouched.
+# e2e_signals.sh <letterfield> [--warning] <TERM|INT|HUP|KILL|SEGV|XKILL|GROUP>...
 source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1
 shift
+warning=0
+if [ "${1:-}" = --warning ]; then
+    warning=1
+    shift
+fi
 
 for signal in "$@"; do
     screen_is 1024x768 || fail "the desktop is $(screen_size) before the SIG$signal run"
+    if [ "$warning" = 1 ]; then
+        start_piece "$piece"
+        wait_until 15 window_titled Avertissement || fail "no warning titled Avertissement"
+        kill -"$signal" "$piece_pid"
+        expect_exit 0 5
+        continue
+    fi
     # Started as a shell starts a job: leading a process group of its own.
     [ "$signal" = GROUP ] && set -m
     if [ "$signal" = SEGV ]; then
