@@ -23,9 +23,13 @@
 
 namespace desktop {
 
+namespace {
+constexpr int LeastPaintedBits = 15;
+}
+
 bool ToolkitPaints(int bitsPerPixel)
 {
-    return bitsPerPixel >= 15;
+    return bitsPerPixel >= LeastPaintedBits;
 }
 
 namespace {
@@ -431,6 +435,20 @@ bool ReportMessage(const char* program, const PlainMessage& message)
     if (!screen || ToolkitPaints(screen->depth()))
         return false;
     return ShowPlainMessage(message);
+}
+
+bool ReportUnpaintedDisplay(const char* program)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || ToolkitPaints(screen->depth()))
+        return false;
+    const QString line = QStringLiteral("Cet affichage n'a que %1 bits par pixel : ce programme en demande au "
+                                        "moins %2 (%3 couleurs) pour se dessiner.")
+                             .arg(screen->depth())
+                             .arg(LeastPaintedBits)
+                             .arg(1 << LeastPaintedBits);
+    ReportMessage(program, { program, { { line.toStdString() } } });
+    return true;
 }
 
 }

@@ -38,4 +38,9 @@ bool ShowPlainMessage(const PlainMessage& message);
 // itself) or no window could be shown.
 bool ReportMessage(const char* program, const PlainMessage& message);
 
+// Where the toolkit cannot paint on the display, says so in French, on standard error and in a
+// plain window titled with the program's name, and waits until it is closed: true then, and the
+// program, which could show nothing else, ends. False where the toolkit paints.
+bool ReportUnpaintedDisplay(const char* program);
+
 }

@@ -2,6 +2,7 @@
 #include "soundwindows/Backdrop.h"
 
 #include "desktop/Display.h"
+#include "desktop/PlainMessage.h"
 
 #include <QApplication>
 
@@ -13,6 +14,9 @@ int main(int argc, char* argv[])
     // The application title: the X window class, not a suffix of every title (the error box is
     // titled exactly).
     QApplication::setApplicationName(QStringLiteral("Pelmorn"));
+    // Where the toolkit cannot paint, the piece would show nothing: it says why instead.
+    if (desktop::ReportUnpaintedDisplay("Kallo0"))
+        return 1;
     kallo0::ToneWindow Form1;
     soundwindows::Backdrop Form2;
     Form2.showMaximized();

@@ -3,6 +3,7 @@
 #include "roundgrid/SplashWindow.h"
 
 #include "desktop/Display.h"
+#include "desktop/PlainMessage.h"
 
 #include <QApplication>
 
@@ -14,6 +15,9 @@ int main(int argc, char* argv[])
     // The application's title is its X class, set before the first window takes it; window and
     // box titles stay exactly as given.
     QApplication::setApplicationName(QStringLiteral("Quimbo"));
+    // Where the toolkit cannot paint, the piece would show nothing: it says why instead.
+    if (desktop::ReportUnpaintedDisplay("roundgrid"))
+        return 1;
     // The program ends when the round window closes, whatever other windows are still open.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,6 +1,7 @@
 #include "stillpicture/PictureWindow.h"
 
 #include "desktop/Display.h"
+#include "desktop/PlainMessage.h"
 
 #include <QApplication>
 
@@ -9,6 +10,9 @@ int main(int argc, char* argv[])
     if (!desktop::prepareDisplay("stillpicture"))
         return 1;
     QApplication application(argc, argv);
+    // Where the toolkit cannot paint, the piece would show nothing: it says why instead.
+    if (desktop::ReportUnpaintedDisplay("stillpicture"))
+        return 1;
     stillpicture::PictureWindow Form1;
     Form1.show();
     return application.exec();
