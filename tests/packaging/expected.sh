@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # What an install holds, for the packaging tests to source.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/catalogue.sh"
-package=pieces-audiovisuelles
+package="pieces-audiovisuelles"
 # executable | command suffix, one row per piece
 mapfile -t pieces < <(catalogue_columns piece id)
 [ "${#pieces[@]}" -gt 0 ] || { echo "FAIL: no pieces read from $pieces_catalogue" >&2; exit 1; }
