@@ -1,5 +1,6 @@
 #include "catalogue/Catalogue.h"
 #include "contained/ContainedRun.h"
+#include "icons/WindowIcon.h"
 #include "platform/Display.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TerminationSignals.h"
@@ -55,8 +56,12 @@ int main(int argc, char** argv)
     }
     if (!platform::prepareDisplay("contained"))
         return 3;
+    const catalogue::Piece& found = *catalogue::FindPiece(pieceName);
     QApplication application(argc, argv);
-    contained::ContainedRun run(platform::ProgramFolder(), pieceName, present);
+    // Docks match the window to the piece's desktop entry by its class, and show its icon.
+    QCoreApplication::setApplicationName(catalogue::DesktopName(found));
+    QApplication::setWindowIcon(icons::WindowIcon(catalogue::DesktopName(found)));
+    contained::ContainedRun run(platform::ProgramFolder(), found, present);
     QObject::connect(&run, &contained::ContainedRun::Finished, &application, [](int status) {
         QCoreApplication::exit(status);
     });
