@@ -1,4 +1,6 @@
+#include "catalogue/Catalogue.h"
 #include "gallery/GalleryWindow.h"
+#include "icons/WindowIcon.h"
 #include "platform/Display.h"
 
 #include <QApplication>
@@ -21,6 +23,9 @@ int main(int argc, char** argv)
     if (!platform::prepareDisplay("gallery"))
         return 1;
     QApplication application(argc, argv);
+    // Docks match the window to the gallery's desktop entry by its class, and show its icon.
+    QCoreApplication::setApplicationName(catalogue::GalleryDesktopName());
+    QApplication::setWindowIcon(icons::WindowIcon(catalogue::GalleryDesktopName()));
     gallery::GalleryWindow window;
     window.show();
     return application.exec();

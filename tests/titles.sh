@@ -37,9 +37,6 @@ done
 text_property() { # text_property <window> <property>
     xprop -id "$1" "$2" 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'
 }
-class_of() { # the class half of WM_CLASS
-    xprop -id "$1" WM_CLASS 2>/dev/null | sed -n 's/.*", "\(.*\)"$/\1/p'
-}
 # The window of the piece whose _NET_WM_NAME is exactly the title, shown or not.
 piece_window_named() { # piece_window_named <title>
     local window
