@@ -1,6 +1,7 @@
 #include "contained/ContainedRun.h"
 
 #include "catalogue/Catalogue.h"
+#include "contained/ExitStatus.h"
 #include "contained/NestedDisplay.h"
 #include "contained/NestedWindow.h"
 #include "desktop/ProcessGroups.h"
@@ -25,8 +26,6 @@ constexpr int WindowManagerStartMs = 10000;
 constexpr int PollMs = 50;
 // How long a process asked to end may take before it is killed.
 constexpr int GraceMs = 3000;
-constexpr int StatusNoPiece = 2;
-constexpr int StatusNoDisplay = 3;
 
 void say(const QString& message)
 {
@@ -70,10 +69,11 @@ void endProcess(QProcess& process, qint64 group)
 
 }
 
-ContainedRun::ContainedRun(QString pieceFolder, QString piece, bool present, QObject* parent)
+ContainedRun::ContainedRun(QString pieceFolder, const catalogue::Piece& piece, bool present, QObject* parent)
     : QObject(parent)
     , m_pieceFolder(std::move(pieceFolder))
-    , m_piece(std::move(piece))
+    , m_piece(piece.name)
+    , m_title(piece.title)
     , m_present(present)
 {
     m_readiness.setSingleShot(true);
@@ -86,11 +86,12 @@ ContainedRun::~ContainedRun()
 
 std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece)
 {
-    if (!catalogue::FindPiece(piece))
+    const catalogue::Piece* known = catalogue::FindPiece(piece);
+    if (!known)
         return Refusal { StatusNoPiece, QStringLiteral("pièce inconnue « %1 ». Les pièces : %2.").arg(piece, catalogue::PieceNames()) };
-    const QFileInfo executable(pieceFolder + QLatin1Char('/') + piece);
+    const QFileInfo executable(pieceFolder + QLatin1Char('/') + known->name);
     if (!executable.isFile() || !executable.isExecutable())
-        return Refusal { StatusNoPiece, QStringLiteral("la pièce « %1 » est introuvable dans %2.").arg(piece, pieceFolder) };
+        return Refusal { StatusNoPiece, QStringLiteral("la pièce « %1 » est introuvable dans %2.").arg(known->name, pieceFolder) };
     if (QStandardPaths::findExecutable(QStringLiteral("Xephyr")).isEmpty())
         return Refusal { StatusNoDisplay, QStringLiteral("le serveur X imbriqué Xephyr est introuvable ; "
                                                          "installez le paquet xserver-xephyr.") };
@@ -113,7 +114,7 @@ void ContainedRun::Start()
         fail(StatusNoDisplay, QStringLiteral("impossible de lancer le processus de garde."));
         return;
     }
-    m_window = std::make_unique<NestedWindow>(QSize(ScreenWidth, ScreenHeight), m_piece, m_present);
+    m_window = std::make_unique<NestedWindow>(QSize(ScreenWidth, ScreenHeight), m_title, m_present);
     connect(m_window.get(), &NestedWindow::Closed, this, &ContainedRun::Stop);
     if (m_present)
         m_window->showFullScreen();
@@ -236,7 +237,7 @@ void ContainedRun::startPiece()
     m_pieceProcess.start(m_pieceFolder + QLatin1Char('/') + m_piece, {});
     if (!m_pieceProcess.waitForStarted()) {
         fail(StatusNoPiece, QStringLiteral("impossible de lancer la pièce « %1 » : %2.")
-                                .arg(m_piece, m_pieceProcess.errorString()));
+                                .arg(m_title, m_pieceProcess.errorString()));
         return;
     }
     m_pieceMessages.CloseWriteEnd();
@@ -298,7 +299,7 @@ void ContainedRun::serverEnded()
         return;
     }
     // Ended from outside while the piece ran: the piece is ended with it.
-    fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué s'est arrêté pendant que la pièce « %1 » tournait.").arg(m_piece));
+    fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué s'est arrêté pendant que la pièce « %1 » tournait.").arg(m_title));
 }
 
 void ContainedRun::Stop()

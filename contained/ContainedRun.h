@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Catalogue.h"
 #include "contained/ChildGuardian.h"
 #include "contained/PieceMessages.h"
 
@@ -21,8 +22,8 @@ struct Refusal {
     QString message;
 };
 
-// Looks, before anything is started, for what a contained run needs: a known piece in
-// `pieceFolder`, the nested X server and the window manager installed, and a display to show
+// Looks, before anything is started, for what a contained run needs: a known piece (its name in
+// any case) in `pieceFolder`, the nested X server and the window manager installed, and a display to show
 // the nested screen on. Nothing when all is there.
 std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece);
 
@@ -38,7 +39,7 @@ class ContainedRun : public QObject {
 public:
     // `pieceFolder` holds the piece executables, already checked by CheckRun; `present` centres
     // the nested screen on a full-screen black window.
-    ContainedRun(QString pieceFolder, QString piece, bool present, QObject* parent = nullptr);
+    ContainedRun(QString pieceFolder, const catalogue::Piece& piece, bool present, QObject* parent = nullptr);
     ~ContainedRun() override;
 
     void Start();
@@ -64,7 +65,9 @@ private:
     void endAll();
 
     QString m_pieceFolder;
+    // The piece's executable, and its title for what a person reads.
     QString m_piece;
+    QString m_title;
     bool m_present { false };
     QString m_display;
     QByteArray m_serverOutput;

@@ -9,7 +9,7 @@
 namespace contained {
 
 // The window of the user's display that shows a nested screen: a window titled with the piece's
-// name, the nested screen's size, or for presenting a full-screen black window with the nested
+// French title, the nested screen's size, or for presenting a full-screen black window with the nested
 // screen in its middle. The nested server opens a window of its own (told to draw into one of
 // ours, it would offer no display modes): this window finds it by the title it was started with,
 // takes it in as a child, and follows it when the nested screen changes size. The close box is

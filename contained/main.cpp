@@ -2,6 +2,7 @@
 #include "contained/ContainedRun.h"
 #include "desktop/Display.h"
 #include "desktop/TerminationSignals.h"
+#include "icons/WindowIcon.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -55,9 +56,12 @@ int main(int argc, char** argv)
     }
     if (!desktop::prepareDisplay("contained"))
         return 3;
+    const catalogue::Piece& found = *catalogue::FindPiece(pieceName);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(catalogue::InstalledName(*catalogue::FindPiece(pieceName)));
-    contained::ContainedRun run(platform::ProgramFolder(), pieceName, present);
+    // Docks match the window to the piece's desktop entry by its class, and show its icon.
+    QCoreApplication::setApplicationName(catalogue::DesktopName(found));
+    QApplication::setWindowIcon(icons::WindowIcon(catalogue::DesktopName(found)));
+    contained::ContainedRun run(platform::ProgramFolder(), found, present);
     QObject::connect(&run, &contained::ContainedRun::Finished, &application, [](int status) {
         QCoreApplication::exit(status);
     });

@@ -1,12 +1,17 @@
 #include "gallery/GalleryWindow.h"
 
 #include "catalogue/Catalogue.h"
+#include "gallery/PieceDelegate.h"
+#include "gallery/RunReport.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -18,7 +23,9 @@ namespace gallery {
 
 namespace {
 constexpr QSize ThumbnailSize(256, 192);
-constexpr QSize CellSize(300, 330);
+// Eight pieces, four by two: wide rather than tall, to fit screens of 1366x768 and larger.
+constexpr int Columns = 4;
+constexpr int Rows = 2;
 const QString Guide = QStringLiteral("Les flèches choisissent une pièce, Entrée ou un clic la lance, Échap ferme la galerie.");
 }
 
@@ -29,21 +36,22 @@ GalleryWindow::GalleryWindow()
 {
     setWindowTitle(QStringLiteral("Galerie des pièces"));
 
+    QStringList lines;
+    for (const catalogue::Piece& piece : catalogue::Pieces())
+        lines << piece.line;
+    auto* delegate = new PieceDelegate(ThumbnailSize, m_list->font(), lines, m_list);
+    m_list->setItemDelegate(delegate);
     m_list->setViewMode(QListView::IconMode);
     m_list->setFlow(QListView::LeftToRight);
     m_list->setWrapping(true);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setMovement(QListView::Static);
-    m_list->setIconSize(ThumbnailSize);
-    m_list->setGridSize(CellSize);
-    m_list->setWordWrap(true);
-    m_list->setSpacing(8);
+    m_list->setGridSize(delegate->CellSize());
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const catalogue::Piece& piece : catalogue::Pieces()) {
-        auto* item = new QListWidgetItem(QIcon(QStringLiteral(":/pictures/%1.png").arg(piece.name)),
-            piece.name + QLatin1Char('\n') + piece.line, m_list);
-        item->setData(Qt::UserRole, piece.name);
-        item->setToolTip(piece.line);
-        item->setSizeHint(CellSize - QSize(8, 8));
+        auto* item = new QListWidgetItem(QIcon(QStringLiteral(":/pictures/%1.png").arg(piece.name)), piece.title, m_list);
+        item->setData(PieceDelegate::NameRole, piece.name);
+        item->setData(PieceDelegate::LineRole, piece.line);
     }
     m_list->setCurrentRow(0);
 
@@ -52,7 +60,7 @@ GalleryWindow::GalleryWindow()
     layout->addWidget(m_list, 1);
     layout->addWidget(m_present);
     layout->addWidget(m_status);
-    resize(3 * CellSize.width() + 60, 2 * CellSize.height() + 110);
+    resize(gridWindowSize());
 
     connect(m_list, &QListWidget::itemActivated, this, &GalleryWindow::runPiece);
     connect(m_list, &QListWidget::itemClicked, this, &GalleryWindow::runPiece);
@@ -69,45 +77,68 @@ GalleryWindow::GalleryWindow()
     connect(&m_run, &QProcess::finished, this, &GalleryWindow::pieceEnded);
 }
 
+QSize GalleryWindow::gridWindowSize() const
+{
+    const QSize cell = m_list->gridSize();
+    const int frame = 2 * m_list->frameWidth();
+    // A wrapping list keeps room for its scroll bar even when it shows none, and wraps an item
+    // that reaches its last column of pixels.
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list->verticalScrollBar());
+    const QSize list(Columns * cell.width() + 2 + scrollBar + frame, Rows * cell.height() + frame);
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    return QSize(margins.left() + list.width() + margins.right(),
+        margins.top() + list.height() + spacing + m_present->sizeHint().height() + spacing
+            + m_status->heightForWidth(list.width()) + margins.bottom());
+}
+
 void GalleryWindow::runPiece(QListWidgetItem* item)
 {
     if (!item || m_run.state() != QProcess::NotRunning)
         return;
-    m_running = item->data(Qt::UserRole).toString();
+    m_running = catalogue::FindPiece(item->data(PieceDelegate::NameRole).toString());
     m_runErrors.clear();
     QStringList arguments;
     if (m_present->isChecked())
         arguments << QStringLiteral("--present");
-    arguments << m_running;
+    arguments << m_running->name;
     m_run.start(platform::ProgramFile(QStringLiteral("contained")), arguments);
     if (!m_run.waitForStarted()) {
-        m_status->setText(QStringLiteral("Impossible de lancer « %1 » : %2.").arg(m_running, m_run.errorString()));
+        m_status->setText(QStringLiteral("Impossible de lancer « %1 » : %2.").arg(m_running->title, m_run.errorString()));
         return;
     }
     setWaiting(true);
-    m_status->setText(QStringLiteral("« %1 » tourne dans sa fenêtre ; la galerie attend sa fin.").arg(m_running));
+    m_status->setText(QStringLiteral("« %1 » tourne dans sa fenêtre ; la galerie attend sa fin.").arg(m_running->title));
 }
 
 void GalleryWindow::pieceEnded(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    setWaiting(false);
-    if (exitStatus == QProcess::NormalExit && exitCode == 0) {
-        m_status->setText(Guide);
-    } else {
-        // The runner's own messages start with its name; the last one says what went wrong.
-        QString reason;
-        for (const QByteArray& line : m_runErrors.split('\n')) {
-            if (line.startsWith("contained : "))
-                reason = QString::fromLocal8Bit(line.mid(12));
-        }
-        m_status->setText(QStringLiteral("« %1 » s'est terminée avec le code %2. %3")
-                              .arg(m_running)
-                              .arg(exitStatus == QProcess::NormalExit ? exitCode : 128 + exitCode)
-                              .arg(reason));
+    if (m_closing) {
+        close();
+        return;
     }
+    setWaiting(false);
+    const int status = exitStatus == QProcess::NormalExit ? exitCode : 128 + exitCode;
+    m_status->setText(status == 0 ? Guide : RunReport(m_running->title, status, m_runErrors));
     raise();
     activateWindow();
     m_list->setFocus();
+}
+
+void GalleryWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_run.state() == QProcess::NotRunning) {
+        event->accept();
+        return;
+    }
+    // The run is ended as closing its own window ends it (the piece first, while its display is
+    // still there); the gallery goes once it has.
+    event->ignore();
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_status->setText(QStringLiteral("« %1 » s'arrête ; la galerie se ferme ensuite.").arg(m_running->title));
+    m_run.terminate();
 }
 
 void GalleryWindow::setWaiting(bool waiting)

@@ -8,28 +8,40 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 
+namespace catalogue {
+struct Piece;
+}
+
 namespace gallery {
 
-// The eight pieces side by side, each with its picture, its name and what it does. Arrow keys
-// choose, Enter or a click runs the chosen piece contained (in a nested display of its own), one
-// at a time; the window waits meanwhile and comes back when the piece ends. Escape closes it.
+// The eight pieces in a grid of four by two, each with its picture, its title and what it does.
+// Arrow keys choose, Enter or a click runs the chosen piece contained (in a nested display of its
+// own), one at a time; the window waits meanwhile and comes back when the piece ends. Escape
+// closes it; closed while a piece runs, it first ends that run as the piece's own window would.
 class GalleryWindow : public QWidget {
     Q_OBJECT
 
 public:
     GalleryWindow();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void runPiece(QListWidgetItem* item);
     void pieceEnded(int exitCode, QProcess::ExitStatus exitStatus);
     void setWaiting(bool waiting);
+    // The window's first size: the whole grid, without scrolling.
+    QSize gridWindowSize() const;
 
     QListWidget* m_list { nullptr };
     QCheckBox* m_present { nullptr };
     QLabel* m_status { nullptr };
     QProcess m_run;
-    QString m_running;
+    const catalogue::Piece* m_running { nullptr };
     QByteArray m_runErrors;
+    // Asked to close while a piece ran: it goes once the run has ended.
+    bool m_closing { false };
 };
 
 }

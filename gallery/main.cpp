@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 #include "gallery/GalleryWindow.h"
 #include "desktop/Display.h"
+#include "icons/WindowIcon.h"
 
 #include <QApplication>
 
@@ -22,7 +23,9 @@ int main(int argc, char** argv)
     if (!desktop::prepareDisplay("gallery"))
         return 3;
     QApplication application(argc, argv);
-    QApplication::setApplicationName(catalogue::GalleryInstalledName());
+    // Docks match the window to the gallery's desktop entry by its class, and show its icon.
+    QCoreApplication::setApplicationName(catalogue::GalleryDesktopName());
+    QApplication::setWindowIcon(icons::WindowIcon(catalogue::GalleryDesktopName()));
     gallery::GalleryWindow window;
     window.show();
     return application.exec();

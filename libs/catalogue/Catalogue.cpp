@@ -18,11 +18,12 @@ std::vector<Piece> readCatalogue()
     const auto column = [&header](const char* name) { return header.indexOf(QLatin1String(name)); };
     const qsizetype name = column("piece");
     const qsizetype id = column("id");
+    const qsizetype title = column("title");
     const qsizetype line = column("line");
     std::vector<Piece> pieces;
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QStringList fields = rows[i].split(QLatin1Char('\t'));
-        pieces.push_back({ fields.value(name), fields.value(id), fields.value(line) });
+        pieces.push_back({ fields.value(name), fields.value(id), fields.value(title), fields.value(line) });
     }
     return pieces;
 }
@@ -38,10 +39,20 @@ const std::vector<Piece>& Pieces()
 const Piece* FindPiece(const QString& name)
 {
     for (const Piece& piece : Pieces()) {
-        if (piece.name == name)
+        if (piece.name.compare(name, Qt::CaseInsensitive) == 0)
             return &piece;
     }
     return nullptr;
+}
+
+QString GalleryDesktopName()
+{
+    return QStringLiteral(PIECES_PACKAGE_NAME);
+}
+
+QString DesktopName(const Piece& piece)
+{
+    return GalleryDesktopName() + QLatin1Char('-') + piece.id;
 }
 
 QString PieceNames()
@@ -50,16 +61,6 @@ QString PieceNames()
     for (const Piece& piece : Pieces())
         names << piece.name;
     return names.join(QStringLiteral(", "));
-}
-
-QString GalleryInstalledName()
-{
-    return QStringLiteral(PACKAGE_NAME);
-}
-
-QString InstalledName(const Piece& piece)
-{
-    return GalleryInstalledName() + QLatin1Char('-') + piece.id;
 }
 
 }

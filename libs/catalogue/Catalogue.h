@@ -12,6 +12,8 @@ struct Piece {
     QString name;
     // Its name among the installed commands, desktop entries and icons.
     QString id;
+    // Its French title, as a person reads the piece's name.
+    QString title;
     // What it does, in one French line.
     QString line;
 };
@@ -19,17 +21,16 @@ struct Piece {
 // The pieces in the gallery's order.
 const std::vector<Piece>& Pieces();
 
-// The piece named `name`, or nullptr when no piece has that name.
+// The piece named `name`, whatever its case, or nullptr when no piece has that name.
 const Piece* FindPiece(const QString& name);
+
+// The name the gallery goes by on the desktop: its command, desktop entry, icon and window class.
+QString GalleryDesktopName();
+
+// The name a piece goes by on the desktop, as the gallery's followed by the piece's id.
+QString DesktopName(const Piece& piece);
 
 // The pieces' names joined by ", ", for messages.
 QString PieceNames();
-
-// The name of the gallery's installed command, desktop entry and icon. Its windows take it as
-// their X class, which docks match to the entry.
-QString GalleryInstalledName();
-// The same for a piece: the gallery's name, a dash and the piece's id. The runner's windows take
-// it as their X class.
-QString InstalledName(const Piece& piece);
 
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pieces run contained on a test desktop that is not 1024x768 (run it at 1920x1080): each runs in
-# a nested 1024x768 display shown in a window titled with its name, keys typed into that window
+# a nested 1024x768 display shown in a window titled with its French title, keys typed into that window
 # reach it, and the test desktop's own pointer and screen size stay as they were. When the piece
 # ends (Escape typed in the nested window), the runner ends too, with the piece's status, and
 # takes the piece, its window manager and the nested server along. Closing the window asks the
@@ -12,6 +12,7 @@
 # One row a run: piece | runner options | what to check while it runs (if anything) | how it ends.
 # e2e.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../support/catalogue.sh"
 runner=$1
 host_size=$(screen_size)
 silver=192,192,192
@@ -156,7 +157,8 @@ for row in "${rows[@]}"; do
     read -ra option_words <<<"$options"
     xdotool mousemove 100 100
     start_contained "$runner" "$piece" "${option_words[@]}"
-    toplevel=$(window_titled "$piece") || fail "no window titled $piece on the test desktop"
+    title=$(catalogue_title "$piece") || fail "$piece has no title in the catalogue"
+    toplevel=$(window_titled "$title") || fail "no window titled \"$title\" on the test desktop"
     # The nested server's own window, once the runner's window has taken it in.
     window=$(wait_for_nested_screen "$toplevel") || exit 1
     mapfile -t started < <(descendants_of "$runner_pid")

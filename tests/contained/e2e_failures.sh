@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The runner refuses what it cannot do with a French message and a non-zero status, and leaves
-# nothing running: an unknown piece, a piece missing from its folder, no nested server to be
-# found, no display to show the nested screen on, a nested server that cannot start, a stray
-# argument.
+# nothing running: an unknown piece, a piece missing from its folder (looked for by its
+# executable's name, whatever the case it was typed in), no nested server to be found, no
+# display to show the nested screen on, a nested server that cannot start, a stray argument.
 # One row a case: what to run | the status | words the message holds.
 # e2e_failures.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
@@ -17,6 +17,7 @@ chmod +x "$e2e_work/broken/Xephyr"
 rows=(
     "$runner nosuchpiece|2|pièce inconnue « nosuchpiece »"
     "$e2e_work/alone/contained stillpicture|2|la pièce « stillpicture » est introuvable dans $e2e_work/alone"
+    "$e2e_work/alone/contained kallo0|2|la pièce « Kallo0 » est introuvable dans $e2e_work/alone"
     "env PATH=$e2e_work/nothing $runner stillpicture|3|Xephyr est introuvable ; installez le paquet xserver-xephyr"
     "env DISPLAY=:4999 $runner stillpicture|3|impossible d'ouvrir l'affichage X « :4999 » où montrer l'écran imbriqué"
     "env PATH=$e2e_work/broken:$PATH $runner stillpicture|3|le serveur X imbriqué n'a pas pu démarrer sur l'affichage « $DISPLAY »"

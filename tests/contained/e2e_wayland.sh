@@ -6,6 +6,7 @@
 # shows in the middle of the black screen.
 # e2e_wayland.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../support/catalogue.sh"
 runner=$1
 
 weston --backend=x11-backend.so --xwayland --socket=pieces-wayland --width=1600 --height=1000 \
@@ -18,7 +19,7 @@ xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$e2e_wo
 
 export DISPLAY=$xwayland WAYLAND_DISPLAY=pieces-wayland
 start_contained "$runner" cursororbit
-toplevel=$(window_titled cursororbit) || fail "no window titled cursororbit on Xwayland"
+toplevel=$(window_titled "$(catalogue_title cursororbit)") || fail "no window titled as cursororbit on Xwayland"
 window=$(wait_for_nested_screen "$toplevel") || exit 1
 mapfile -t started < <(descendants_of "$runner_pid")
 
@@ -35,7 +36,7 @@ mapfile -t started < <(descendants_of "$runner_pid")
 wait_until 20 screen_is 800x600 "$nested" || fail "the presented nested display is $(screen_size "$nested"), not 800x600"
 # The nested screen in the runner's window, once it stands in the middle.
 presented_in_middle() {
-    window=$(nested_screen "$(window_titled letterfield)") && [ -n "$window" ] && prints "400 200 800 600" window_area "$window"
+    window=$(nested_screen "$(window_titled "$(catalogue_title letterfield)")") && [ -n "$window" ] && prints "400 200 800 600" window_area "$window"
 }
 window=
 wait_until 10 presented_in_middle || fail "the presented 800x600 nested screen is at $(window_area "$window"), not in the middle"

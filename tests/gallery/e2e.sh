@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
-# The gallery as a person uses it: its window lists the pieces; End then an arrow key choose
-# pictureswap and Enter runs it contained (a nested window titled pictureswap); meanwhile the
-# gallery stays up and another Enter starts nothing; Escape in the nested window ends the piece
-# and the gallery is the active window again, ready for the next; Escape closes the gallery.
-# e2e.sh <gallery>
+# The gallery as a person uses it: its window (with its desktop entry's class and icon) lists the
+# pieces; End then an arrow key choose pictureswap and Enter runs it contained (a nested window
+# with the piece's French title, class and icon); meanwhile the gallery stays up and another
+# Enter starts nothing; Escape in the nested window ends the piece and the gallery is the active
+# window again, ready for the next; Escape closes the gallery. Closed while a piece runs, the
+# gallery first ends the run as the nested window's close box does, and leaves nothing behind.
+# e2e.sh <gallery> <folder of the installed icons>
 source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../support/catalogue.sh"
 gallery=$1
-
-start_piece "$gallery"
-gallery_window=$(window_titled "Galerie des pièces") || fail "no window titled \"Galerie des pièces\""
+icons=$2
+title=$(catalogue_title pictureswap) || fail "pictureswap has no title in the catalogue"
 runners() { pgrep -P "$piece_pid" -x contained | wc -l; }
 
-for round in 1 2; do
+# Starts the gallery and sets gallery_window.
+start_gallery() {
+    start_piece "$gallery"
+    gallery_window=$(window_titled "Galerie des pièces") || fail "no window titled \"Galerie des pièces\""
+}
+
+# Runs pictureswap from the gallery and waits until it shows; sets window (the nested window)
+# and runner_pid.
+run_pictureswap() { # run_pictureswap <what for messages>
     xdotool windowactivate --sync "$gallery_window" key End Left Return
-    window=$(wait_for_output 30 window_titled pictureswap) || fail "round $round: Enter did not open pictureswap's nested window"
-    [ "$(runners)" -eq 1 ] || fail "round $round: $(runners) runners, expected 1"
+    window=$(wait_for_output 30 window_titled "$title") || fail "$1: Enter did not open the nested window \"$title\""
+    [ "$(runners)" -eq 1 ] || fail "$1: $(runners) runners, expected 1"
     runner_pid=$(pgrep -P "$piece_pid" -x contained)
     wait_for_contained_piece "$runner_pid" pictureswap
+}
+
+# Docks and task bars match a window to its desktop entry by its class, and show its icon.
+expect_desktop_identity() { # expect_desktop_identity <window> <desktop name>
+    [ "$(class_of "$1")" = "$2" ] || fail "the window $1 has the class \"$(class_of "$1")\", expected \"$2\""
+    window_icon_is "$1" "$icons/32/$2.png" || fail "the window $1 does not show the icon $2"
+}
+
+start_gallery
+expect_desktop_identity "$gallery_window" pieces-audiovisuelles
+for round in 1 2; do
+    run_pictureswap "round $round"
+    [ "$round" -eq 1 ] && expect_desktop_identity "$window" pieces-audiovisuelles-pictureswap
 
     # The gallery answers but starts no second piece.
     xdotool windowactivate --sync "$gallery_window" key Return
@@ -33,4 +56,17 @@ done
 
 xdotool key Escape
 expect_exit 0 10
+
+# Closed through the window manager while the piece runs: once the gallery has gone, so has all
+# the run started, and its nested window.
+start_gallery
+run_pictureswap "closing"
+mapfile -t started < <(descendants_of "$runner_pid")
+wmctrl -i -c "$gallery_window"
+expect_exit 0 30
+for pid in "${started[@]}" "$runner_pid"; do
+    ! kill -0 "$pid" 2>/dev/null || fail "the gallery went before $(ps -o args= -p "$pid") ($pid)"
+done
+! window_titled "$title" >/dev/null || fail "the nested window \"$title\" outlived the gallery"
+! grep -q "QProcess: Destroyed" "$e2e_work/piece.err" || fail "the gallery left its run: $(cat "$e2e_work/piece.err")"
 echo "gallery end to end: ok"

@@ -39,7 +39,8 @@ xdotool windowactivate --sync "$gallery_window" key End Return
 runner_pid=$(wait_for_output 30 pgrep -P "$piece_pid" -x contained) || fail "the gallery started no runner"
 expect_installed_piece "$runner_pid" stillpicture
 mapfile -t started < <(descendants_of "$runner_pid")
-window=$(wait_for_output 30 window_titled stillpicture) || fail "no nested window titled stillpicture"
+title=$(catalogue_title stillpicture)
+window=$(wait_for_output 30 window_titled "$title") || fail "no nested window titled \"$title\""
 [ "$(class_of "$window")" = "$(entry_window_class "$package-stillpicture")" ] \
     || fail "stillpicture's window has the class \"$(class_of "$window")\", its entry names \"$(entry_window_class "$package-stillpicture")\""
 give_keyboard_to_nested "$window"

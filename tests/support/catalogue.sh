@@ -22,3 +22,8 @@ catalogue_columns() { # catalogue_columns <column...>
 
 # The pieces' executables, one a line in the gallery's order.
 catalogue_pieces() { catalogue_columns piece; }
+
+# The French title of a piece, as its windows and the gallery show it.
+catalogue_title() { # catalogue_title <piece>
+    catalogue_columns piece title | awk -F '|' -v piece="$1" '$1 == piece { print $2; found = 1 } END { exit !found }'
+}

@@ -176,6 +176,40 @@ class_of() { # class_of <window>
     xprop -id "$1" WM_CLASS 2>/dev/null | sed -n 's/.*", "\(.*\)"$/\1/p'
 }
 
+# A window's icon of one size, from its _NET_WM_ICON pictures, one pixel a line: "r,g,b" where it
+# is opaque, "-" elsewhere (see-through edges may round differently on the way); nothing when it
+# has no icon of that size.
+window_icon_pixels() { # window_icon_pixels <window> <size>
+    # Beyond xprop's usual length: all sizes of an icon up to 256x256 take some 360 kB.
+    xprop -len 2000000 -id "$1" -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON 2>/dev/null | sed -n 's/^[^=]*= //p' | tr ',' '\n' | awk -v size="$2" '
+        { value[NR] = $1 + 0 }
+        END {
+            # The pictures one after the other, each its width, its height, then its ARGB pixels.
+            for (i = 1; i + 1 <= NR; i += 2 + value[i] * value[i + 1]) {
+                if (value[i] != size || value[i + 1] != size) continue
+                for (j = i + 2; j < i + 2 + size * size; j++) {
+                    v = value[j]
+                    if (int(v / 16777216) == 255) printf "%d,%d,%d\n", int(v / 65536) % 256, int(v / 256) % 256, v % 256
+                    else print "-"
+                }
+                exit
+            }
+        }'
+}
+
+# A picture file's pixels as window_icon_pixels writes a window's.
+picture_pixels() { # picture_pixels <file.png>
+    convert "$1" -depth 8 -alpha on txt:- | sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3 \4/p' \
+        | awk '{ print $2 == 255 ? $1 : "-" }'
+}
+
+# True when a window's icon is the picture, at the picture's size.
+window_icon_is() { # window_icon_is <window> <file.png>
+    local size
+    size=$(identify -format %w "$2")
+    [ -n "$(window_icon_pixels "$1" "$size")" ] && diff -q <(window_icon_pixels "$1" "$size") <(picture_pixels "$2") >/dev/null
+}
+
 # True while a window is on the screen.
 window_shown() { # window_shown <window>
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'

@@ -226,14 +226,13 @@ std::vector<PieceIcon> makePieceIcons(const QDir& source)
         { QStringLiteral("pictureswap"), swap },
         { QStringLiteral("stillpicture"), still },
     };
-    const QString prefix = QStringLiteral("pieces-audiovisuelles");
-    std::vector<PieceIcon> icons { { prefix, rounded(galleryIcon(still, swap, circling, pages)) } };
+    std::vector<PieceIcon> icons { { catalogue::GalleryDesktopName(), rounded(galleryIcon(still, swap, circling, pages)) } };
     for (const catalogue::Piece& piece : catalogue::Pieces()) {
         if (!drawings.contains(piece.name)) {
             std::fprintf(stderr, "icongen: no icon is drawn for the piece %s\n", qPrintable(piece.name));
             return {};
         }
-        icons.push_back({ prefix + QLatin1Char('-') + piece.id, rounded(drawings.value(piece.name)) });
+        icons.push_back({ catalogue::DesktopName(piece), rounded(drawings.value(piece.name)) });
     }
     return icons;
 }

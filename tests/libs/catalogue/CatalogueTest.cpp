@@ -29,24 +29,30 @@ TEST(Catalogue, HoldsEveryRowOfTheSourceInItsOrder)
     ASSERT_EQ(pieces.size(), static_cast<size_t>(rows.size()));
     for (size_t i = 0; i < pieces.size(); ++i) {
         const QString& row = rows[static_cast<qsizetype>(i)];
-        EXPECT_TRUE(row.startsWith(pieces[i].name + QLatin1Char('\t') + pieces[i].id + QLatin1Char('\t'))) << row.toStdString();
+        const QStringList start { pieces[i].name, pieces[i].id, pieces[i].title, QString() };
+        EXPECT_TRUE(row.startsWith(start.join(QLatin1Char('\t')))) << row.toStdString();
         EXPECT_TRUE(row.endsWith(QLatin1Char('\t') + pieces[i].line)) << row.toStdString();
     }
 }
 
-TEST(Catalogue, EveryPieceHasItsOwnNameAndIdAndALine)
+TEST(Catalogue, EveryPieceHasItsOwnNameIdAndTitleAndALine)
 {
     QSet<QString> names;
     QSet<QString> ids;
+    QSet<QString> titles;
     for (const catalogue::Piece& piece : catalogue::Pieces()) {
         EXPECT_FALSE(piece.name.isEmpty());
+        EXPECT_FALSE(piece.title.isEmpty()) << piece.name.toStdString();
         EXPECT_FALSE(piece.line.isEmpty()) << piece.name.toStdString();
         EXPECT_FALSE(piece.line.contains(QLatin1Char('\t'))) << piece.name.toStdString();
-        names.insert(piece.name);
+        // Names differ in more than their case, which finding a piece ignores.
+        names.insert(piece.name.toLower());
         ids.insert(piece.id);
+        titles.insert(piece.title);
     }
     EXPECT_EQ(static_cast<size_t>(names.size()), catalogue::Pieces().size());
     EXPECT_EQ(static_cast<size_t>(ids.size()), catalogue::Pieces().size());
+    EXPECT_EQ(static_cast<size_t>(titles.size()), catalogue::Pieces().size());
 }
 
 TEST(Catalogue, FrenchLinesKeepTheirAccents)
@@ -56,12 +62,39 @@ TEST(Catalogue, FrenchLinesKeepTheirAccents)
     EXPECT_EQ(piece->line, QStringLiteral("Une image sur un écran très sombre ; un clic ou Échap la termine."));
 }
 
-TEST(Catalogue, FindsEachPieceByItsExactName)
+TEST(Catalogue, FindsEachPieceByItsNameInAnyCase)
 {
-    for (const catalogue::Piece& piece : catalogue::Pieces())
+    for (const catalogue::Piece& piece : catalogue::Pieces()) {
         EXPECT_EQ(catalogue::FindPiece(piece.name), &piece);
-    for (const char* unknown : { "", "nosuchpiece", "kallo0", "Kallo0 ", "Kallo 1.exe" })
-        EXPECT_EQ(catalogue::FindPiece(QString::fromUtf8(unknown)), nullptr) << unknown;
+        EXPECT_EQ(catalogue::FindPiece(piece.name.toLower()), &piece);
+        EXPECT_EQ(catalogue::FindPiece(piece.name.toUpper()), &piece);
+    }
+    // What was typed: the piece found, by its executable's name; nothing when no piece is named so.
+    const struct {
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        { "kallo0", "Kallo0" }, { "KALLO1", "Kallo1" }, { "RoundGrid", "roundgrid" },
+        { "", nullptr }, { "nosuchpiece", nullptr }, { "Kallo0 ", nullptr }, { "Kallo 1.exe", nullptr },
+        { "Kallo 0", nullptr }, { "kallo", nullptr },
+    };
+    for (const auto& c : cases) {
+        const catalogue::Piece* piece = catalogue::FindPiece(QString::fromUtf8(c.typed));
+        if (c.found) {
+            ASSERT_NE(piece, nullptr) << c.typed;
+            EXPECT_EQ(piece->name, QString::fromUtf8(c.found)) << c.typed;
+        } else {
+            EXPECT_EQ(piece, nullptr) << c.typed;
+        }
+    }
+}
+
+TEST(Catalogue, NamesTheGalleryAndEachPieceOnTheDesktop)
+{
+    EXPECT_EQ(catalogue::GalleryDesktopName(), QStringLiteral("pieces-audiovisuelles"));
+    const catalogue::Piece* piece = catalogue::FindPiece(QStringLiteral("Kallo0"));
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(catalogue::DesktopName(*piece), QStringLiteral("pieces-audiovisuelles-kallo0"));
 }
 
 TEST(Catalogue, NamesThePiecesInOrderForMessages)
@@ -74,7 +107,7 @@ TEST(Catalogue, NamesThePiecesInOrderForMessages)
 
 TEST(Catalogue, NamesWhatIsInstalledAfterTheGalleryAndThePiecesIds)
 {
-    EXPECT_EQ(catalogue::GalleryInstalledName(), QStringLiteral("pieces-audiovisuelles"));
+    EXPECT_EQ(catalogue::GalleryDesktopName(), QStringLiteral("pieces-audiovisuelles"));
     const std::pair<const char*, const char*> cases[] = {
         { "Kallo0", "pieces-audiovisuelles-kallo0" },
         { "letterfield", "pieces-audiovisuelles-letterfield" },
@@ -82,6 +115,6 @@ TEST(Catalogue, NamesWhatIsInstalledAfterTheGalleryAndThePiecesIds)
     for (const auto& [name, installed] : cases) {
         const catalogue::Piece* piece = catalogue::FindPiece(QString::fromUtf8(name));
         ASSERT_NE(piece, nullptr) << name;
-        EXPECT_EQ(catalogue::InstalledName(*piece), QString::fromUtf8(installed)) << name;
+        EXPECT_EQ(catalogue::DesktopName(*piece), QString::fromUtf8(installed)) << name;
     }
 }
