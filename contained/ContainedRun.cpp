@@ -116,10 +116,8 @@ void ContainedRun::Start()
     }
     m_window = std::make_unique<NestedWindow>(QSize(ScreenWidth, ScreenHeight), m_title, m_present);
     connect(m_window.get(), &NestedWindow::Closed, this, &ContainedRun::Stop);
-    if (m_present)
-        m_window->showFullScreen();
-    else
-        m_window->show();
+    connect(m_window.get(), &NestedWindow::Notice, this, &say);
+    m_window->Open();
     startServer();
 }
 
@@ -189,6 +187,7 @@ void ContainedRun::serverReady()
         fail(StatusNoDisplay, QStringLiteral("impossible de joindre le serveur X imbriqué %1.").arg(m_display));
         return;
     }
+    m_window->PlaceClicks(m_display);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_windowManager.setProcessEnvironment(environment);
@@ -334,6 +333,10 @@ void ContainedRun::endAll()
     if (m_ending)
         return;
     m_ending = true;
+    // The waits below hold the event loop: a click held for the nested pointer would hold the
+    // user's pointer with it.
+    if (m_window)
+        m_window->StopPlacingClicks();
     m_readiness.stop();
     m_remaining.stop();
     endProcess(m_pieceProcess, m_pieceGroup);

@@ -1,34 +1,28 @@
 #include "contained/NestedWindow.h"
 
+#include "contained/NestedPointer.h"
+#include "contained/PresentationExit.h"
+#include "contained/Xcb.h"
+
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPalette>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <memory>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace contained {
 
 namespace {
-// How often the window looks for the nested server's window, its size and the keyboard focus.
+// How often the window looks for the nested server's window and its size.
 constexpr int WatchMs = 100;
 // How deep below the root the nested server's window may sit: a window manager puts each window
 // into frames of its own.
 constexpr int FrameDepth = 3;
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+constexpr int WayOutMs = 3000;
+constexpr int WayOutPixels = 20;
+// Between the way out's text and the bottom of the screen, and about the text.
+constexpr int WayOutMargin = 24;
+constexpr int WayOutPadding = 10;
 
 QString windowName(xcb_connection_t* c, xcb_window_t window)
 {
@@ -56,12 +50,6 @@ xcb_window_t findNamed(xcb_connection_t* c, xcb_window_t parent, const QString& 
     }
     return 0;
 }
-
-xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
-{
-    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    return tree ? tree->root : 0;
-}
 }
 
 NestedWindow::NestedWindow(QSize screenSize, const QString& title, bool present)
@@ -78,40 +66,89 @@ NestedWindow::NestedWindow(QSize screenSize, const QString& title, bool present)
     startTimer(WatchMs);
 }
 
+NestedWindow::~NestedWindow() = default;
+
+void NestedWindow::Open()
+{
+    if (m_present)
+        present();
+    else
+        show();
+}
+
 void NestedWindow::Hold(const QString& serverTitle)
 {
     m_serverTitle = serverTitle;
 }
 
-void NestedWindow::timerEvent(QTimerEvent*)
+void NestedWindow::PlaceClicks(const QString& display)
 {
-    if (!m_screen)
-        findScreen();
-    if (m_screen) {
-        placeScreen();
-        focusScreen();
-    }
+    m_display = display;
 }
 
-void NestedWindow::changeEvent(QEvent* event)
+void NestedWindow::StopPlacingClicks()
 {
-    QWidget::changeEvent(event);
-    // Keys typed right after the window is activated belong to the nested screen already.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_screen)
-        focusScreen();
+    m_display.clear();
+    m_pointer.reset();
+}
+
+void NestedWindow::timerEvent(QTimerEvent*)
+{
+    presentIfTooLarge();
+    if (!m_screen)
+        findScreen();
+    if (!m_screen)
+        return;
+    placeScreen();
+    if (m_screen && !m_pointer && !m_display.isEmpty())
+        m_pointer = std::make_unique<NestedPointer>(m_display, m_screen);
+    if (m_screen && m_present && !m_presentationStarted)
+        startPresentation();
+}
+
+void NestedWindow::present()
+{
+    m_present = true;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    showFullScreen();
+    activateWindow();
+    m_exit = std::make_unique<PresentationExit>(static_cast<std::uint32_t>(winId()));
+    connect(m_exit.get(), &PresentationExit::Held, this, &NestedWindow::Closed);
+    if (!m_exit->Grabbed())
+        emit Notice(QStringLiteral("Ctrl+Alt+Q est déjà pris par un autre programme : "
+                                   "la présentation ne se quitte qu'en fermant sa fenêtre."));
+}
+
+void NestedWindow::presentIfTooLarge()
+{
+    if (m_present || m_fitMeasured || !windowHandle() || !windowHandle()->isExposed())
+        return;
+    m_fitMeasured = true;
+    const QSize framed = frameGeometry().size();
+    const QSize workArea = screen()->availableGeometry().size();
+    if (framed.width() <= workArea.width() && framed.height() <= workArea.height())
+        return;
+    present();
+    emit Notice(QStringLiteral("l'écran imbriqué et le cadre de sa fenêtre (%1x%2) ne tiennent pas dans "
+                               "l'espace de travail (%3x%4) : la pièce est présentée en plein écran.")
+                    .arg(framed.width())
+                    .arg(framed.height())
+                    .arg(workArea.width())
+                    .arg(workArea.height()));
 }
 
 void NestedWindow::findScreen()
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = UserDisplay();
     if (!c || m_serverTitle.isEmpty())
         return;
-    m_screen = findNamed(c, rootOf(c, static_cast<xcb_window_t>(winId())), m_serverTitle, FrameDepth);
+    m_screen = findNamed(c, RootOf(c, static_cast<xcb_window_t>(winId())), m_serverTitle, FrameDepth);
 }
 
 void NestedWindow::placeScreen()
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = UserDisplay();
     if (!c)
         return;
     const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_screen), nullptr));
@@ -148,17 +185,63 @@ void NestedWindow::placeScreen()
     }
 }
 
-void NestedWindow::focusScreen()
+void NestedWindow::startPresentation()
 {
-    xcb_connection_t* c = connection();
-    if (!c)
-        return;
-    // The window manager focuses this window (when it shows, when the user comes back to it):
-    // the keyboard goes on to the nested screen.
+    m_presentationStarted = true;
+    xcb_connection_t* c = UserDisplay();
+    // A presentation covers the display: when nobody has the keyboard as it starts (a window
+    // manager that would not give it to a new window), it takes it.
     const Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    if (!focus || focus->focus != static_cast<xcb_window_t>(winId()))
+    if (focus && (focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(winId()), XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    if (!m_exit || !m_exit->Grabbed())
         return;
-    std::free(xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, m_screen, XCB_CURRENT_TIME)));
+    // Its own small window above everything: the black margin may be too thin for it, or missing.
+    m_wayOut = std::make_unique<QLabel>(PresentationExit::Hint(), nullptr, Qt::ToolTip);
+    m_wayOut->setWindowTitle(PresentationExit::Hint());
+    QPalette colours = m_wayOut->palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    colours.setColor(QPalette::WindowText, Qt::lightGray);
+    m_wayOut->setPalette(colours);
+    m_wayOut->setAutoFillBackground(true);
+    QFont font = m_wayOut->font();
+    font.setPixelSize(WayOutPixels);
+    m_wayOut->setFont(font);
+    m_wayOut->setContentsMargins(WayOutPadding, WayOutPadding, WayOutPadding, WayOutPadding);
+    m_wayOut->adjustSize();
+    const QRect area = screen()->geometry();
+    m_wayOut->move(area.x() + (area.width() - m_wayOut->width()) / 2,
+        area.y() + area.height() - WayOutMargin - m_wayOut->height());
+    m_wayOut->show();
+    QTimer::singleShot(WayOutMs, this, [this] { m_wayOut.reset(); });
+}
+
+bool NestedWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (eventType != "xcb_generic_event_t" || !m_screen)
+        return QWidget::nativeEvent(eventType, message, result);
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return QWidget::nativeEvent(eventType, message, result);
+    passKey(*reinterpret_cast<const xcb_key_press_event_t*>(event));
+    return true;
+}
+
+void NestedWindow::passKey(xcb_key_press_event_t key)
+{
+    // The window manager gives the keyboard to this window, and some (weston's) take it back from
+    // any window they did not give it to: the keys this window gets go on to the nested screen
+    // (those typed over the nested screen reach it directly).
+    xcb_connection_t* c = UserDisplay();
+    const bool press = (key.response_type & 0x7f) == XCB_KEY_PRESS;
+    key.event = m_screen;
+    key.child = XCB_NONE;
+    xcb_send_event(c, 0, m_screen, press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+        reinterpret_cast<const char*>(&key));
+    xcb_flush(c);
 }
 
 void NestedWindow::closeEvent(QCloseEvent* event)

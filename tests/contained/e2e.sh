@@ -7,8 +7,11 @@
 # piece to end while its display is still there: letterfield gives the nested mode back first;
 # every piece's run then ends with 0, whether the piece takes its own way out or the runner's
 # SIGTERM ends it.
-# In presentation mode the nested screen is centred on black and keeps its display modes. A program
-# the piece started (Kallo1, from Kallo0) keeps the run going until it ends too.
+# In presentation mode the nested screen is centred on black and keeps its display modes; the
+# presentation tells its way out as it starts, has the keyboard without a click, and holding
+# Ctrl+Alt+Q for a second ends it as closing does. A program the piece started (Kallo1, from
+# Kallo0) keeps the run going until it ends too. A click that comes with the pointer, from outside
+# the window, lands where it is.
 # One row a run: piece | runner options | what to check while it runs (if anything) | how it ends.
 # e2e.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
@@ -90,14 +93,17 @@ check_black_border() {
     wait_for_pixels 20 10 10 0,0,0 1900 1060 0,0,0 || fail "the presentation window is not black about the nested screen"
 }
 
-# A click on Kallo0's label starts Kallo1 in the nested display; Kallo1 lives on there after
-# Kallo0 has ended, as it would on a desktop, and the run waits for it.
+# A click on Kallo0's label, coming with the pointer from outside the window, starts Kallo1 in the
+# nested display; Kallo1 lives on there after Kallo0 has ended, as it would on a desktop, and the
+# run waits for it.
 check_kallo0_sibling() {
-    local kallo0 x y
+    local kallo0 x y screen_x screen_y
     kallo0=$(DISPLAY=$nested wait_for_output 20 window_titled "Orvane - Kallo 0") || fail "no Kallo0 window in the nested display"
     read -r x y _ < <(DISPLAY=$nested window_geometry "$kallo0")
-    DISPLAY=$nested xdotool mousemove $((x + 110)) $((y + 3)) click 1
-    sibling=$(wait_for_output 20 our_siblings "$nested") || fail "a click on Kallo0's label started no Kallo1"
+    read -r screen_x screen_y _ < <(window_area "$window")
+    click_on_arrival $((screen_x + x + 110)) $((screen_y + y + 3))
+    xdotool mousemove 100 100
+    sibling=$(wait_for_output 20 our_siblings "$nested") || fail "a click on Kallo0's label, with the pointer just come, started no Kallo1"
     wait_until 20 has_window "$sibling" "$nested" || fail "Kallo1 shows no window"
     kill -TERM "$nested_pid"
     expect_gone 10 "after SIGTERM to Kallo0" "$nested_pid"
@@ -115,11 +121,57 @@ end_with_sibling() {
     piece_pid=
 }
 
+# pictureswap swaps its picture a second after a click on it, and does nothing on a click on the
+# white about it. With the nested pointer where it starts, over the picture, the first click, which
+# comes with the pointer onto the white, swaps nothing; with the nested pointer on the white, one
+# that comes onto the picture swaps.
+check_pictureswap_arrival() {
+    local x y square before
+    read -r x y _ < <(window_area "$window")
+    # A part of the picture the drawn cursor stays out of.
+    square=300x300+$((x + 170))+$((y + 40))
+    DISPLAY=$nested wait_until 10 prints "512 384" mouse_position || fail "the nested pointer does not start over the picture"
+    before=$(region_digest "$square") || fail "no picture of the screen"
+    click_on_arrival $((x + 50)) $((y + 50))
+    xdotool mousemove 100 100
+    DISPLAY=$nested wait_until 10 prints "50 50" mouse_position || fail "the nested pointer did not come to the click"
+    # Nothing to wait for: a swap would hide the picture for a second, then show the other.
+    sleep 2
+    region_changed "$square" "$before" && fail "a click on the white, with the pointer just come, swapped the picture"
+    click_on_arrival $((x + 400)) $((y + 600))
+    xdotool mousemove 100 100
+    wait_for_pixels 10 $((x + 170)) $((y + 40)) 255,255,255 $((x + 860)) $((y + 732)) 255,255,255 \
+        || fail "a click on the picture, with the pointer just come, did not hide it"
+    wait_until 10 region_changed "$square" "$before" || fail "the other picture did not come"
+}
+
 # Typed into the nested window, as a person would.
 end_with_escape() {
     give_keyboard_to_nested "$toplevel"
     xdotool key Escape
     expect_exit 0 20
+}
+
+# Typed at once, without a click or anything else first: the presentation has the keyboard from
+# its start, wherever the pointer is. letterfield then takes its closing phase.
+end_with_escape_untouched() {
+    xdotool key Escape
+    expect_exit 0 60
+}
+
+# The presentation's own way out: a short press of Ctrl+Alt+Q does nothing, holding it a second
+# ends the run as closing does.
+end_with_way_out() {
+    local ended=0
+    xdotool key ctrl+alt+q
+    # Nothing to wait for: the run must simply go on.
+    sleep 2
+    piece_running || fail "a short press of Ctrl+Alt+Q ended the presentation"
+    xdotool keydown ctrl+alt+q
+    wait_until 20 ! piece_running || ended=1
+    xdotool keyup ctrl+alt+q
+    [ "$ended" -eq 0 ] || fail "holding Ctrl+Alt+Q did not end the presentation"
+    expect_exit 0
 }
 
 # Closed through the test desktop's window manager, as the user does: the runner asks the piece
@@ -136,6 +188,31 @@ end_with_term() {
     stop_piece TERM
 }
 
+# A presentation tells its way out in a small window of its own on the screen's bottom edge, for
+# a few seconds as it starts: looked for in the background from before the start, so that a slow
+# start cannot make the test miss it.
+way_out="Pour quitter : maintenir Ctrl+Alt+Q une seconde"
+watch_for_way_out() {
+    wait_for_output 60 way_out_shown >"$e2e_work/way_out.txt" &
+    way_out_watcher=$!
+}
+
+# The way out's window and where it is, "window x y width height".
+way_out_shown() {
+    local told
+    told=$(window_titled "${way_out//+/\\+}") && echo "$told $(window_area "$told")"
+}
+
+# Told on the black margin below the 1024x768 nested screen, in the middle, then gone.
+expect_way_out_told() {
+    local told x y w h
+    wait "$way_out_watcher" || fail "the presentation did not tell its way out"
+    read -r told x y w h <"$e2e_work/way_out.txt"
+    { [ "$y" -ge $((156 + 768)) ] && [ $((y + h)) -le 1080 ] && [ $((2 * x + w - 1920)) -le 1 ] && [ $((2 * x + w - 1920)) -ge -1 ]; } \
+        || fail "the way out is told at $x $y ($w x $h), not in the middle of the margin below the nested screen"
+    wait_until 10 ! window_shown "$told" || fail "the way out is still told after 10 seconds"
+}
+
 rows=(
     "hyperpages||check_hyperpages|end_with_escape"
     "cursororbit||check_cursororbit|end_with_escape"
@@ -143,7 +220,10 @@ rows=(
     "cursororbit|--present|check_present|end_with_escape"
     "stillpicture|--present|check_black_border|end_with_term"
     "letterfield|--present|check_letterfield_present|end_by_closing"
+    "letterfield|--present|check_letterfield_present|end_with_escape_untouched"
+    "Kallo0|--present|check_black_border|end_with_way_out"
     "Kallo0||check_kallo0_sibling|end_with_sibling"
+    "pictureswap||check_pictureswap_arrival|end_with_escape"
     "hyperpages|||end_by_closing"
     "Kallo0|||end_by_closing"
     "Kallo1|||end_by_closing"
@@ -156,6 +236,7 @@ for row in "${rows[@]}"; do
     IFS='|' read -r piece options check ending <<<"$row"
     read -ra option_words <<<"$options"
     xdotool mousemove 100 100
+    [ "$options" = --present ] && watch_for_way_out
     start_contained "$runner" "$piece" "${option_words[@]}"
     title=$(catalogue_title "$piece") || fail "$piece has no title in the catalogue"
     toplevel=$(window_titled "$title") || fail "no window titled \"$title\" on the test desktop"
@@ -165,6 +246,7 @@ for row in "${rows[@]}"; do
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 
     size_watch=
+    [ "$options" = --present ] && expect_way_out_told
     [ -z "$check" ] || "$check"
     [ "$(mouse_position)" = "100 100" ] || fail "$piece moved the test desktop's pointer to $(mouse_position)"
     screen_is "$host_size" || fail "$piece changed the test desktop to $(screen_size)"

@@ -2,8 +2,9 @@
 # A contained piece on a Wayland desktop: weston (shown through its X11 back end on the test
 # desktop) with Xwayland. There the runner's window is an Xwayland window, and cursororbit
 # inside it still moves its pointer round the circle; the cursor the nested server draws itself
-# moves in pictures of that window. Presented there, letterfield switches its nested display and
-# shows in the middle of the black screen.
+# moves in pictures of that window; Escape, typed with the pointer outside the window, ends it.
+# Presented there, letterfield switches its nested display and shows in the middle of the black
+# screen.
 # e2e_wayland.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/../support/catalogue.sh"
@@ -17,6 +18,11 @@ wait_until 30 grep -q "xserver listening on display" "$e2e_work/weston.log" \
     || fail "weston did not offer Xwayland: $(tail -n 5 "$e2e_work/weston.log")"
 xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$e2e_work/weston.log" | head -n 1)
 
+# Keys and the pointer come as a person's would: on the test desktop, into weston's window.
+desktop=$DISPLAY
+weston_window=$(wait_for_output 10 find_windows --onlyvisible --class "^Weston Compositor$") || fail "weston shows no window"
+read -r weston_x weston_y _ < <(window_area "$weston_window")
+
 export DISPLAY=$xwayland WAYLAND_DISPLAY=pieces-wayland
 start_contained "$runner" cursororbit
 toplevel=$(window_titled "$(catalogue_title cursororbit)") || fail "no window titled as cursororbit on Xwayland"
@@ -26,7 +32,12 @@ mapfile -t started < <(descendants_of "$runner_pid")
 DISPLAY=$nested expect_cursor_on_circle 512 384 128 20 0.05 10
 expect_drawn_cursor_moving "$xwayland" "$window" 512 384 128
 
-stop_piece TERM
+# The pointer on weston's desktop beside the runner's window, which weston made active when it
+# showed: the keyboard is the nested screen's all the same.
+read -r x y w h < <(window_area "$toplevel")
+{ [ "$x" -gt 20 ] && [ "$y" -lt 500 ] && [ $((y + h)) -gt 500 ]; } || fail "the runner's window at $x $y ($w x $h) leaves no room on its left"
+DISPLAY=$desktop xdotool mousemove $((weston_x + 10)) $((weston_y + 500)) key Escape
+expect_exit 0 20
 expect_gone 20 "after the runner ended" "${started[@]}"
 
 # Presenting letterfield there: the nested display switches to 800x600 and its screen sits in the

@@ -444,13 +444,18 @@ focused_window() {
     printf '0x%x\n' "$(xdotool getwindowfocus -f)"
 }
 
-# Activates the runner's window, as a click on it would, and waits until the keyboard has gone on
-# to the nested screen: keys typed next reach the piece.
+# Activates the runner's window, as a click on its frame would, and waits until it has the
+# keyboard, once it holds the nested screen: keys typed next go on to the piece.
 give_keyboard_to_nested() { # give_keyboard_to_nested <runner's window>
-    local screen
-    screen=$(wait_for_nested_screen "$1") || exit 1
+    wait_for_nested_screen "$1" >/dev/null || exit 1
     xdotool windowactivate --sync "$1"
-    wait_until 10 prints "$screen" focused_window || fail "the nested screen does not have the keyboard"
+    wait_until 10 prints "$(printf '0x%x' "$1")" focused_window || fail "the runner's window does not have the keyboard"
+}
+
+# Moves the pointer straight to a place and clicks at once, with no motion between: as a tablet,
+# a touch screen or a remote desktop clicks.
+click_on_arrival() { # click_on_arrival <x> <y>
+    xdotool mousemove "$1" "$2" click 1
 }
 
 # Where two pictures of the same size differ, as "count left top right bottom" of the pixels that
