@@ -1,7 +1,7 @@
 #include "catalogue/Catalogue.h"
 #include "gallery/GalleryWindow.h"
 #include "gallery/PieceDelegate.h"
-#include "platform/Display.h"
+#include "desktop/Display.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -59,7 +59,7 @@ TEST(GalleryGrid, ShowsEveryPieceWholeWithTitlesInLine)
 
 int main(int argc, char* argv[])
 {
-    if (!platform::prepareDisplay("gallery_grid_test"))
+    if (!desktop::prepareDisplay("gallery_grid_test"))
         return 1;
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
