@@ -259,7 +259,7 @@ void ContainedRun::pieceEnded(int code, QProcess::ExitStatus status)
         // The SIGTERM the runner sent when asked to end is the piece's way out, as Escape is.
         m_status = 0;
     } else if (signalled) {
-        say(QStringLiteral("la pièce « %1 » s'est arrêtée sur le signal %2.").arg(m_piece, signalName(code)));
+        say(QStringLiteral("la pièce « %1 » s'est arrêtée sur le signal %2.").arg(m_title, signalName(code)));
         m_status = 128 + code;
     } else {
         m_status = code;

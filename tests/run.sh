@@ -42,7 +42,8 @@ done
 # The build ./run configures (without the tests): what a build of everything would link.
 cmake -S "$top" -B "$e2e_work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIECES_TESTS=OFF \
     >"$e2e_work/configure.log" 2>&1 || fail "configuring as ./run does failed: $(tail -20 "$e2e_work/configure.log")"
-linked=$(ninja -C "$e2e_work/build" -n all | sed -n 's|.*Linking CXX executable bin/||p' | sort)
+# The commands themselves, not a dry run, which stops where ninja would first re-run cmake.
+linked=$(ninja -C "$e2e_work/build" -t commands all | grep -o ' -o bin/[^ ]*' | sed 's| -o bin/||' | sort)
 wanted=$({ catalogue_pieces; echo contained; echo gallery; } | sort)
 [ "$linked" = "$wanted" ] || fail "the first build links: $(echo "$linked" | tr '\n' ' '), expected: $(echo "$wanted" | tr '\n' ' ')"
 

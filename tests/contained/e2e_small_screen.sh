@@ -5,11 +5,13 @@
 # Escape reaching it.
 # e2e_small_screen.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../support/catalogue.sh"
 runner=$1
 
 xdotool mousemove 10 10
 start_contained "$runner" cursororbit
-toplevel=$(window_titled cursororbit) || fail "no window titled cursororbit on the test desktop"
+title=$(catalogue_title cursororbit) || fail "cursororbit has no title in the catalogue"
+toplevel=$(window_titled "$title") || fail "no window titled \"$title\" on the test desktop"
 window=$(wait_for_nested_screen "$toplevel") || exit 1
 wait_until 10 prints "171 0 1024 768" window_area "$window" \
     || fail "the nested screen is at $(window_area "$window"), not whole in the middle of the 1366x768 screen"

@@ -47,14 +47,15 @@ printf -v speakers '%s|' contained "${names[@]}"
 own_line="^(${speakers%|}) : "
 
 rows=(
-    "$runner|pictureswap|crash|139|la pièce « pictureswap » s'est arrêtée sur le signal 11 (SIGSEGV)."
+    "$runner|pictureswap|crash|139|la pièce « Échange d'images » s'est arrêtée sur le signal 11 (SIGSEGV)."
     "$damaged/contained|Kallo1|close_past_damage|0|"
-    "$runner|stillpicture|kill_server|3|le serveur X imbriqué s'est arrêté pendant que la pièce « stillpicture » tournait."
+    "$runner|stillpicture|kill_server|3|le serveur X imbriqué s'est arrêté pendant que la pièce « Image immobile » tournait."
 )
 for row in "${rows[@]}"; do
     IFS='|' read -r contained piece happening status words <<<"$row"
     start_contained "$contained" "$piece"
-    toplevel=$(window_titled "$piece") || fail "no window titled $piece on the test desktop"
+    title=$(catalogue_title "$piece") || fail "$piece has no title in the catalogue"
+    toplevel=$(window_titled "$title") || fail "no window titled \"$title\" on the test desktop"
     mapfile -t started < <(descendants_of "$runner_pid")
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 
