@@ -34,9 +34,19 @@ expect_drawn_cursor_moving "$xwayland" "$window" 512 384 128
 
 # The pointer on weston's desktop beside the runner's window, which weston made active when it
 # showed: the keyboard is the nested screen's all the same.
+# Weston places a new window anywhere on its 1600x1000 screen, even partly off it: the pointer goes
+# beside it, on whichever side has room, at a height the screen has.
 read -r x y w h < <(window_area "$toplevel")
-{ [ "$x" -gt 20 ] && [ "$y" -lt 500 ] && [ $((y + h)) -gt 500 ]; } || fail "the runner's window at $x $y ($w x $h) leaves no room on its left"
-DISPLAY=$desktop xdotool mousemove $((weston_x + 10)) $((weston_y + 500)) key Escape
+if [ "$x" -gt 60 ]; then
+    beside_x=$((x - 40))
+elif [ $((x + w)) -lt 1540 ]; then
+    beside_x=$((x + w + 40))
+else
+    fail "the runner's window at $x $y ($w x $h) leaves no room beside it"
+fi
+beside_y=$(((y > 10 ? y : 10) + 20))
+[ "$beside_y" -lt 990 ] || beside_y=500
+DISPLAY=$desktop xdotool mousemove $((weston_x + beside_x)) $((weston_y + beside_y)) key Escape
 expect_exit 0 20
 expect_gone 20 "after the runner ended" "${started[@]}"
 

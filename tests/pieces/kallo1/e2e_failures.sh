@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Kallo1 with a sound file it cannot play (missing, empty, only a header, garbage) shows one
-# "Can't play stream" box, draws no trace and still moves and closes; without a sound server it
+# "Can't play stream" box, draws no trace and still moves (by itself and by its arrows) and closes; without a sound server it
 # shows the start-up box, then the stream box.
 # e2e_failures.sh <Kallo1> <Data.mp3> <case...>, cases: missing empty header-only garbage no-server
 source "$(dirname "$0")/../../support/e2e.sh"
@@ -26,6 +26,9 @@ run_case() { # run_case <name> <prepare the folder...>
     piece_running || fail "$name: Kallo1 ended"
     local window x y black
     window=$(window_titled Orvane)
+    # The window leaves the middle by itself 2 s after it was made, and then stays 30 s or more:
+    # clicked before that move, the arrow could be gone from under the pointer.
+    wait_until 10 ! window_at "$window" 384 343 || fail "$name: the window did not move by itself"
     read -r x y _ < <(window_geometry "$window")
     screenshot "$e2e_work/shot.png"
     black=$(count_pixels "$e2e_work/shot.png" "181x56+$((x + 75))+$((y + 25))" 0,0,0)
