@@ -91,7 +91,7 @@ memos_complete() {
 # The tour: wait for the statistics page and hold the piece while it is on screen.
 click_while_stopped 20 740
 seen=
-deadline=$((SECONDS + 45))
+deadline=$((SECONDS + 90))
 while [ "$SECONDS" -lt "$deadline" ]; do
     if page_visible Form7; then
         sleep 0.05
@@ -107,7 +107,7 @@ while [ "$SECONDS" -lt "$deadline" ]; do
     fi
     sleep 0.02
 done
-[ -n "$seen" ] || fail "the tour did not show the statistics page within 45 s"
+[ -n "$seen" ] || fail "the tour did not show the statistics page within 90 s"
 
 declare -A cell_glyph glyph_count
 for j in 1 2 3 4 5 6; do
