@@ -395,8 +395,9 @@ screen_pixel() { # screen_pixel <x> <y>
 }
 
 # Waits until every listed pixel of the screen has its colour; polls fast enough to catch a state
-# that lasts only a moment. A wait of 0 looks once.
-wait_for_pixels() { # wait_for_pixels <seconds> <x> <y> <r,g,b> [<x> <y> <r,g,b> ...]
+# that lasts only a moment. A wait of 0 looks once. With --stop, the process is stopped (SIGSTOP)
+# the moment the colours are seen: a look at the whole screen then sees that moment.
+wait_for_pixels() { # wait_for_pixels <seconds> [--stop <pid>] <x> <y> <r,g,b> [<x> <y> <r,g,b> ...]
     "$XPIXEL" --wait "$@"
 }
 

@@ -1,10 +1,14 @@
 // Reads pixels of the X screen, much faster than a screenshot, so a test can catch a state that
 // lasts only a moment.
 //   xpixel <x> <y>                                   prints the colour as "r,g,b"
-//   xpixel --wait <seconds> <x> <y> <r,g,b> [...]    succeeds as soon as every listed pixel has
-//                                                    its colour; fails when the time runs out
+//   xpixel --wait <seconds> [--stop <pid>] <x> <y> <r,g,b> [...]
+//       succeeds as soon as every listed pixel has its colour; fails when the time runs out. With
+//       --stop, the process is stopped (SIGSTOP) the moment the colours are seen, so that what it
+//       draws next cannot come before a look at the whole screen.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -46,14 +50,16 @@ struct Expected {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: xpixel <x> <y> | xpixel --wait <seconds> <x> <y> <r,g,b> [...]\n");
+    std::fprintf(stderr, "usage: xpixel <x> <y> | xpixel --wait <seconds> [--stop <pid>] <x> <y> <r,g,b> [...]\n");
     return 2;
 }
 }
 
 int main(int argc, char* argv[])
 {
-    const bool waiting = argc >= 6 && std::string(argv[1]) == "--wait" && (argc - 3) % 3 == 0;
+    const bool stopping = argc >= 5 && std::string(argv[1]) == "--wait" && std::string(argv[3]) == "--stop";
+    const int first = stopping ? 5 : 3;
+    const bool waiting = argc >= first + 3 && std::string(argv[1]) == "--wait" && (argc - first) % 3 == 0;
     if (argc != 3 && !waiting)
         return usage();
     Display* display = XOpenDisplay(nullptr);
@@ -68,15 +74,18 @@ int main(int argc, char* argv[])
         status = colour.empty();
     } else {
         std::vector<Expected> expected;
-        for (int i = 3; i < argc; i += 3)
+        for (int i = first; i < argc; i += 3)
             expected.push_back({ std::atoi(argv[i]), std::atoi(argv[i + 1]), argv[i + 2] });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::atof(argv[2]));
         for (;;) {
             bool all = true;
             for (const Expected& e : expected)
                 all = all && colourAt(display, e.x, e.y) == e.colour;
-            if (all)
+            if (all) {
+                if (stopping && kill(static_cast<pid_t>(std::atol(argv[4])), SIGSTOP) != 0)
+                    status = 1;
                 break;
+            }
             if (std::chrono::steady_clock::now() >= deadline) {
                 status = 1;
                 break;

@@ -13,12 +13,12 @@ wait_until 10 screen_is 800x600 || fail "the desktop did not become 800x600 (it 
 xrandr | grep -q 'current 800 x 600' || fail "xrandr does not report 800x600"
 
 # The phrase, drawn six rows down, alone on the screen. It shows for only a second, so the test
-# waits for one of its white pixels with the fast probe, then holds the piece still for the look.
+# waits for one of its white pixels with the fast probe, which holds the piece still the moment it
+# sees it, for the look.
 convert "$phrase" -crop 800x594+0+0 +repage "$e2e_work/phrase.png"
 read -r mark_x mark_y < <(convert "$e2e_work/phrase.png" txt:- \
     | awk -F'[,:]' '/#FFFFFF/ { print $1, $2 + 6; exit }')
-wait_for_pixels 10 "$mark_x" "$mark_y" 255,255,255 || fail "no white pixel of the phrase at ($mark_x, $mark_y)"
-kill -STOP "$piece_pid"
+wait_for_pixels 10 --stop "$piece_pid" "$mark_x" "$mark_y" 255,255,255 || fail "no white pixel of the phrase at ($mark_x, $mark_y)"
 screenshot "$e2e_work/first.png"
 kill -CONT "$piece_pid"
 shows_picture "$e2e_work/first.png" 800x594+0+6 "$e2e_work/phrase.png" 0.02 \

@@ -49,9 +49,8 @@ if [ -n "$phrase" ]; then
     # for a second only: from OK on, the fast probe alone watches for it.
     sleep 2
     xdotool windowactivate --sync "$(window_titled "$title")" key Return
-    wait_for_pixels 10 "$mark_x" "$mark_y" 255,255,255 "$middle_x" "$middle_y" 255,255,255 \
+    wait_for_pixels 10 --stop "$piece_pid" "$mark_x" "$mark_y" 255,255,255 "$middle_x" "$middle_y" 255,255,255 \
         || fail "no white pixels of the phrase at ($mark_x, $mark_y) and ($middle_x, $middle_y)"
-    kill -STOP "$piece_pid"
     screenshot "$e2e_work/first.png"
     kill -CONT "$piece_pid"
     shows_picture "$e2e_work/first.png" 800x594+0+6 "$e2e_work/phrase.png" 0.02 \
