@@ -17,7 +17,8 @@ namespace {
 void printHelp(std::FILE* to)
 {
     std::fprintf(to,
-        "usage : contained [--present] [--record FICHIER [--web-copy]] <pièce>\n"
+        "usage : contained [--present] <pièce>\n"
+        "        contained [--present] --record FICHIER [--web-copy] <pièce>\n"
         "Lance une pièce dans un écran X imbriqué de 1024x768 (24 bits, 96 ppp), ouvert en fenêtre\n"
         "sur votre bureau : votre écran, son mode et votre pointeur restent tels quels. La fenêtre\n"
         "fermée, la pièce s'arrête ; la pièce finie, la fenêtre se ferme.\n"
