@@ -7,7 +7,11 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <pthread.h>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -118,6 +122,19 @@ void connectionLost(Display*, void* lost)
     *static_cast<bool*>(lost) = true;
 }
 
+// The grabber's connection, whose errors are its own: a picture asked for just as the screen
+// changes size is refused, and taken again at the next tick. Other connections' errors go to the
+// handler that was there before.
+std::atomic<Display*> grabbing { nullptr };
+XErrorHandler previousHandler = nullptr;
+
+int errorHandler(Display* display, XErrorEvent* error)
+{
+    if (display == grabbing.load())
+        return 0;
+    return previousHandler ? previousHandler(display, error) : 0;
+}
+
 // Puts the screen's picture in the middle of the frame, black around it when it is smaller.
 void placeScreen(const XImage& picture, std::vector<std::uint8_t>& frame, int frameWidth, int frameHeight)
 {
@@ -198,12 +215,19 @@ void ScreenGrabber::Stop()
 void ScreenGrabber::run(void* opened)
 {
     auto* display = static_cast<Display*>(opened);
+    // A reader gone makes writes fail here, instead of ending the runner by SIGPIPE.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     const Window root = DefaultRootWindow(display);
     const int frameWidth = m_frameSize.width();
     const int frameHeight = m_frameSize.height();
     std::vector<std::uint8_t> frame(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight) * 4, 0);
     bool lost = false;
     XSetIOErrorExitHandler(display, connectionLost, &lost);
+    grabbing = display;
+    previousHandler = XSetErrorHandler(errorHandler);
     {
         SharedPicture picture(display);
         const std::int64_t period = NanosecondsPerSecond / m_framesPerSecond;
@@ -211,9 +235,11 @@ void ScreenGrabber::run(void* opened)
         while (!m_stopping) {
             XWindowAttributes screen {};
             XImage* taken = XGetWindowAttributes(display, root, &screen) ? picture.Take(root, screen.width, screen.height) : nullptr;
-            if (!taken || lost)
+            if (lost)
                 break;
-            placeScreen(*taken, frame, frameWidth, frameHeight);
+            // Refused as the size changed: the last picture stands for this tick.
+            if (taken)
+                placeScreen(*taken, frame, frameWidth, frameHeight);
             if (XFixesCursorImage* cursor = XFixesGetCursorImage(display)) {
                 drawCursor(*cursor, (frameWidth - std::min(screen.width, frameWidth)) / 2,
                     (frameHeight - std::min(screen.height, frameHeight)) / 2, frame, frameWidth, frameHeight);
@@ -234,6 +260,11 @@ void ScreenGrabber::run(void* opened)
         }
     }
     XCloseDisplay(display);
+    // Someone else's handler, put in meanwhile, stays.
+    const XErrorHandler current = XSetErrorHandler(previousHandler);
+    if (current != errorHandler)
+        XSetErrorHandler(current);
+    grabbing = nullptr;
 }
 
 }
