@@ -96,6 +96,14 @@ bool PieceSink::load(const QStringList& arguments, int& module, QString& error)
     return true;
 }
 
+void PieceSink::Wake()
+{
+    QByteArray output;
+    QString error;
+    for (const char* suspended : { "1", "0" })
+        pactl(m_pactl, { QStringLiteral("suspend-sink"), m_name, QString::fromLatin1(suspended) }, output, error);
+}
+
 void PieceSink::Close()
 {
     QByteArray output;

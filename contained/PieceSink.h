@@ -21,6 +21,8 @@ public:
     // server cannot be reached.
     bool Open(QString& error);
     void Close();
+    // Wakes the sink up: an idle one may hold a new recorder back for up to two seconds.
+    void Wake();
 
     // The sink's name, for PULSE_SINK; the source the recorder reads.
     QString Name() const { return m_name; }

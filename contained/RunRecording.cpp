@@ -21,8 +21,9 @@ constexpr int FrameWidth = 1024;
 constexpr int FrameHeight = 768;
 constexpr int FramesPerSecond = 30;
 constexpr int FirstPictureMs = 20000;
-// How long the encoder may take to write the end of the file once asked to stop.
-constexpr int FinishMs = 30000;
+// How long the encoder may take to encode what it holds and write the end of the file, once its
+// inputs have ended, and again once asked to stop at once.
+constexpr int FinishMs = 20000;
 constexpr int RoomCheckMs = 500;
 // Below this much free room the recording stops: what it takes for a few seconds of pictures that
 // do not compress and the file's index.
@@ -143,7 +144,9 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-stats_period"), QStringLiteral("0.2"),
         // Each input is read on a thread of its own, timed as it arrives, while the encoder works.
-        QStringLiteral("-thread_queue_size"), QStringLiteral("256"),
+        // Few pictures wait: an encoder that falls behind holds the grabber back, which then
+        // takes fewer pictures, each timed when it is read, instead of piling them up.
+        QStringLiteral("-thread_queue_size"), QStringLiteral("4"),
         QStringLiteral("-use_wallclock_as_timestamps"), QStringLiteral("1"),
         QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pixel_format"), QStringLiteral("bgr0"),
         QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(FrameWidth).arg(FrameHeight),
@@ -161,8 +164,9 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         // FFV1 keeps every pixel in RGB as it is; slices and threads share the work between cores.
         QStringLiteral("-c:v"), QStringLiteral("ffv1"), QStringLiteral("-level"), QStringLiteral("3"),
         QStringLiteral("-slices"), QStringLiteral("4"), QStringLiteral("-slicecrc"), QStringLiteral("1"),
+        QStringLiteral("-threads"), QStringLiteral("2"),
         QStringLiteral("-g"), QString::number(FramesPerSecond), QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
-        QStringLiteral("-c:a"), QStringLiteral("flac"),
+        QStringLiteral("-c:a"), QStringLiteral("flac"), QStringLiteral("-shortest"),
         QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("-y"), fileUrl(m_base + QStringLiteral(".mkv")),
     };
 }
@@ -177,6 +181,8 @@ void RunRecording::readProgress()
         if (!m_recording && line.startsWith("frame=") && line.mid(6).toLongLong() > 0) {
             m_recording = true;
             m_firstPicture.stop();
+            // The encoder listens to the sink by now.
+            m_sink.Wake();
             emit Recording();
         }
     }
@@ -211,8 +217,11 @@ void RunRecording::Finish()
     m_finishing = true;
     m_firstPicture.stop();
     m_room.stop();
-    if (m_encoder.state() != QProcess::NotRunning) {
-        // As FFmpeg ends on Ctrl+C: it stops reading, then writes what it holds and the index.
+    // The pictures end, as a file does: the encoder encodes what it still holds, the sound up to
+    // the last picture (-shortest), writes the index and ends by itself.
+    m_grabber.Stop();
+    if (m_encoder.state() != QProcess::NotRunning && !m_encoder.waitForFinished(FinishMs)) {
+        // As FFmpeg ends on Ctrl+C: it stops reading, then writes the index.
         kill(static_cast<pid_t>(m_encoder.processId()), SIGINT);
         if (!m_encoder.waitForFinished(FinishMs)) {
             kill(static_cast<pid_t>(-m_encoderGroup), SIGKILL);
@@ -220,8 +229,6 @@ void RunRecording::Finish()
             fail(QStringLiteral("FFmpeg ne s'arrêtait pas ; la fin de « %1.mkv » peut manquer.").arg(m_base));
         }
     }
-    // With the encoder gone, a write of the grabber under way fails at once.
-    m_grabber.Stop();
     m_sink.Close();
     m_guardian.StandDown();
     m_encoderErrors += m_encoder.readAllStandardError();

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <cstdint>
 #include <cstring>
@@ -37,13 +39,21 @@ void sleepUntil(std::int64_t when)
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) { }
 }
 
-// Writes all of it; false once the reader has gone.
-bool writeAll(int output, const std::uint8_t* bytes, std::size_t length)
+constexpr int WriteWaitMs = 100;
+
+// Writes all of it; false once the reader has gone, or when asked to stop while the reader does
+// not read (the reader then drops the piece of a picture it has).
+bool writeAll(int output, const std::uint8_t* bytes, std::size_t length, const std::atomic<bool>& stopping)
 {
     while (length > 0) {
         const ssize_t written = write(output, bytes, length);
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+            if (stopping)
+                return false;
+            pollfd writable { output, POLLOUT, 0 };
+            poll(&writable, 1, WriteWaitMs);
             continue;
+        }
         if (written <= 0)
             return false;
         bytes += written;
@@ -190,6 +200,7 @@ ScreenGrabber::~ScreenGrabber()
 bool ScreenGrabber::Start(const QString& display, int output)
 {
     m_output = output;
+    fcntl(m_output, F_SETFL, fcntl(m_output, F_GETFL) | O_NONBLOCK);
     Display* connection = XOpenDisplay(display.toLocal8Bit().constData());
     int event = 0;
     int error = 0;
@@ -247,10 +258,8 @@ void ScreenGrabber::run(void* opened)
             }
             if (lost)
                 break;
-            if (!writeAll(m_output, frame.data(), frame.size())) {
-                m_readerLost = !m_stopping;
+            if (!writeAll(m_output, frame.data(), frame.size(), m_stopping))
                 break;
-            }
             // A picture that came late is not made up for: the encoder times each by its arrival.
             due += period;
             const std::int64_t now = monotonicNow();

@@ -23,11 +23,9 @@ public:
     // Starts taking pictures of `display` into `output`, which the grabber now owns. False when
     // the display cannot be opened.
     bool Start(const QString& display, int output);
-    // Takes no more pictures and closes the descriptor. A write under way ends once the reader
-    // has read it or has gone.
+    // Takes no more pictures and closes the descriptor: the reader sees the end of its input. A
+    // picture the reader is not reading is left unfinished.
     void Stop();
-    // Whether the reader went away while frames were still being written.
-    bool ReaderLost() const { return m_readerLost; }
 
 private:
     void run(void* display);
@@ -37,7 +35,6 @@ private:
     int m_output { -1 };
     std::thread m_thread;
     std::atomic<bool> m_stopping { false };
-    std::atomic<bool> m_readerLost { false };
 };
 
 }
