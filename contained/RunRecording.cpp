@@ -159,7 +159,9 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         QStringLiteral("-copyts"),
         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
         QStringLiteral("-filter:v"), QStringLiteral("setpts=PTS-%1/TB").arg(origin),
-        QStringLiteral("-filter:a"), QStringLiteral("asetpts=PTS-%1/TB").arg(origin),
+        // The sound flows without a break: from its first sample on, it is timed by its count of
+        // samples, which the clock's small jitter does not make overlap.
+        QStringLiteral("-filter:a"), QStringLiteral("asetpts=PTS-%1/TB,asetpts=N/SR/TB+STARTPTS").arg(origin),
         QStringLiteral("-fps_mode"), QStringLiteral("cfr"), QStringLiteral("-r"), QString::number(FramesPerSecond),
         // FFV1 keeps every pixel in RGB as it is; slices and threads share the work between cores.
         QStringLiteral("-c:v"), QStringLiteral("ffv1"), QStringLiteral("-level"), QStringLiteral("3"),
@@ -261,6 +263,7 @@ void RunRecording::MakeWebCopy()
             QStringLiteral("-crf"), QStringLiteral("32"), QStringLiteral("-deadline"), QStringLiteral("good"),
             QStringLiteral("-cpu-used"), QStringLiteral("4"), QStringLiteral("-row-mt"), QStringLiteral("1"),
             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+            QStringLiteral("-filter:a"), QStringLiteral("asetpts=N/SR/TB+STARTPTS"),
             QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-b:a"), QStringLiteral("128k"),
             QStringLiteral("-f"), QStringLiteral("webm"), QStringLiteral("-y"), fileUrl(m_base + QStringLiteral(".webm")) });
 }

@@ -5,16 +5,17 @@
 # decodable to its end, its pictures the nested screen's pixel for pixel (the cursor the nested
 # server draws, which its screenshots leave out, aside), its sound the piece's only, while the
 # test desktop's output still hears it. Then the refusals: no FFmpeg, no folder to write in.
-# One row a case: piece | what happens during the run | how the run ends.
+# With --web-copy, FILE.webm follows, in VP9 and Opus, as long as the recording.
+# One row a case: piece | what happens during the run | how the run ends | runner options.
 # e2e_record.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/../support/catalogue.sh"
 runner=$1
 
 rows=(
-    "stillpicture|still|click"
-    "Kallo0|tone|term"
-    "letterfield|smaller|close"
+    "stillpicture|still|click|--web-copy"
+    "Kallo0|tone|term|"
+    "letterfield|smaller|close|"
 )
 
 # What the recording holds, one stream a line: "ffv1,1024,768,bgr0" and "flac,44100,2".
@@ -84,9 +85,10 @@ expect_playable() { # expect_playable <file.mkv> <least seconds>
 }
 
 for row in "${rows[@]}"; do
-    IFS='|' read -r piece during ending <<<"$row"
+    IFS='|' read -r piece during ending options <<<"$row"
     file=$e2e_work/$piece
-    start_contained "$runner" "$piece" --record "$file"
+    # shellcheck disable=SC2086 # the options are words
+    start_contained "$runner" "$piece" --record "$file" $options
     toplevel=$(wait_for_output 20 window_titled "$(catalogue_title "$piece")") || fail "no window of the runner for $piece"
     case "$during" in
     still)
@@ -110,7 +112,8 @@ for row in "${rows[@]}"; do
         ;;
     esac
     case "$ending" in
-    click) DISPLAY=$nested xdotool mousemove 512 384 click 1 && expect_exit 0 30 ;;
+    # The web copy is made after the run: slow on a busy machine.
+    click) DISPLAY=$nested xdotool mousemove 512 384 click 1 && expect_exit 0 300 ;;
     term) stop_piece TERM ;;
     close) wmctrl -i -c "$toplevel" && expect_exit 0 30 ;;
     esac
@@ -132,6 +135,11 @@ for row in "${rows[@]}"; do
         ;;
     smaller) expect_screenshot_recorded "$file.mkv" "$e2e_work/shot.png" 1 ;;
     esac
+    if [ -n "$options" ]; then
+        [ "$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file.webm" | paste -sd,)" = vp9,opus ] \
+            || fail "$piece.webm holds: $(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file.webm" | paste -sd,)"
+        expect_playable "$file.webm" 4
+    fi
     pactl list short modules | grep -q "pieces-enregistrement" && fail "the run's sink is left on the sound server after $piece"
 done
 
