@@ -9,7 +9,6 @@ source "$(dirname "$0")/../support/catalogue.sh"
 gallery=$1
 title=$(catalogue_title stillpicture) || fail "stillpicture has no title in the catalogue"
 dialog_title="Enregistrer « $title »"
-runners() { pgrep -P "$piece_pid" -x contained | wc -l; }
 
 start_piece "$gallery"
 gallery_window=$(window_titled "Galerie des pièces") || fail "no window titled \"Galerie des pièces\""
@@ -19,7 +18,7 @@ xdotool windowactivate --sync "$gallery_window" key End alt+e
 dialog=$(wait_for_output 20 window_titled "$dialog_title") || fail "Alt+E opened no dialog titled \"$dialog_title\""
 xdotool windowactivate --sync "$dialog" key Escape
 wait_until 10 ! window_shown "$dialog" || fail "Escape did not close the file dialog"
-[ "$(runners)" -eq 0 ] || fail "a cancelled recording started a run"
+! pgrep -P "$piece_pid" -x contained >/dev/null || fail "a cancelled recording started a run"
 
 file=$e2e_work/galerie.mkv
 xdotool windowactivate --sync "$gallery_window" key alt+e
