@@ -86,7 +86,8 @@ expect_playable() { # expect_playable <file.mkv> <least seconds>
 
 for row in "${rows[@]}"; do
     IFS='|' read -r piece during ending options <<<"$row"
-    file=$e2e_work/$piece
+    # A user's name for a file, which neither FFmpeg nor a shell may read as more than a name.
+    file="$e2e_work/$piece : l'essai"
     # shellcheck disable=SC2086 # the options are words
     start_contained "$runner" "$piece" --record "$file" $options
     toplevel=$(wait_for_output 20 window_titled "$(catalogue_title "$piece")") || fail "no window of the runner for $piece"
