@@ -162,7 +162,9 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         // The sound flows without a break: from its first sample on, it is timed by its count of
         // samples, which the clock's small jitter does not make overlap.
         QStringLiteral("-filter:a"), QStringLiteral("asetpts=PTS-%1/TB,asetpts=N/SR/TB+STARTPTS").arg(origin),
-        QStringLiteral("-fps_mode"), QStringLiteral("cfr"), QStringLiteral("-r"), QString::number(FramesPerSecond),
+        // Each picture on the grid of 30 a second, at the tick it was taken on: a picture the grabber
+        // could not take (a busy machine) is a gap, not a copy that the encoder would work on too.
+        QStringLiteral("-fps_mode"), QStringLiteral("vfr"), QStringLiteral("-r"), QString::number(FramesPerSecond),
         // FFV1 keeps every pixel in RGB as it is; slices and threads share the work between cores.
         QStringLiteral("-c:v"), QStringLiteral("ffv1"), QStringLiteral("-level"), QStringLiteral("3"),
         QStringLiteral("-slices"), QStringLiteral("4"), QStringLiteral("-slicecrc"), QStringLiteral("1"),
@@ -260,8 +262,11 @@ void RunRecording::MakeWebCopy()
             QStringLiteral("-loglevel"), QStringLiteral("error"),
             QStringLiteral("-i"), fileUrl(m_base + QStringLiteral(".mkv")),
             QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-b:v"), QStringLiteral("0"),
-            QStringLiteral("-crf"), QStringLiteral("32"), QStringLiteral("-deadline"), QStringLiteral("good"),
-            QStringLiteral("-cpu-used"), QStringLiteral("4"), QStringLiteral("-row-mt"), QStringLiteral("1"),
+            // The encoder's quickest settings: about half the work of its "good" ones, for a
+            // slightly larger file, so that the copy does not keep the user waiting long.
+            QStringLiteral("-crf"), QStringLiteral("32"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
+            QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-row-mt"), QStringLiteral("1"),
+            QStringLiteral("-tile-columns"), QStringLiteral("2"), QStringLiteral("-threads"), QStringLiteral("2"),
             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
             QStringLiteral("-filter:a"), QStringLiteral("asetpts=N/SR/TB+STARTPTS"),
             QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-b:a"), QStringLiteral("128k"),

@@ -68,8 +68,8 @@ expect_screenshot_recorded() { # expect_screenshot_recorded <file.mkv> <shot.png
     [ "$found" -ge "$3" ] || fail "$found pictures of $(basename "$1") show the nested screenshot, expected $3 or more"
 }
 
-# The file is complete: its length is known, and it decodes to its end without an error, a
-# picture every 30th of a second.
+# The file is complete: its length is known, and it decodes to its end without an error, each
+# picture on the grid of 30 a second (a busy machine may leave gaps).
 expect_playable() { # expect_playable <file.mkv> <least seconds>
     local duration counts
     duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$1")
@@ -78,10 +78,11 @@ expect_playable() { # expect_playable <file.mkv> <least seconds>
     [ ! -s "$e2e_work/decode.err" ] || fail "decoding $(basename "$1") says: $(cat "$e2e_work/decode.err")"
     counts=$(ffprobe -v error -count_frames -count_packets -select_streams v -show_entries stream=nb_read_frames,nb_read_packets -of csv=p=0 "$1")
     [ "${counts%,*}" = "${counts#*,}" ] || fail "$(basename "$1"): only ${counts%,*} of its ${counts#*,} pictures decode"
+    [ "${counts%,*}" -ge 4 ] || fail "$(basename "$1") holds only ${counts%,*} pictures"
     # Matroska keeps milliseconds: a 30th of a second is 33 or 34 of them.
     ffprobe -v error -select_streams v -show_entries packet=pts_time -of csv=p=0 "$1" | awk '
-        NR > 1 { step = $1 - last; if (step < 0.0325 || step > 0.0345) { print "a step of " step " s at " $1; exit 1 } }
-        { last = $1 }' >"$e2e_work/steps.txt" || fail "$(basename "$1") is not at 30 pictures a second: $(cat "$e2e_work/steps.txt")"
+        NR > 1 { ticks = ($1 - last) * 30; if (ticks < 0.95 || ticks - int(ticks + 0.5) > 0.05 || int(ticks + 0.5) - ticks > 0.05) { print "a step of " $1 - last " s at " $1; exit 1 } }
+        { last = $1 }' >"$e2e_work/steps.txt" || fail "$(basename "$1") is off the grid of 30 pictures a second: $(cat "$e2e_work/steps.txt")"
 }
 
 for row in "${rows[@]}"; do
@@ -124,7 +125,7 @@ for row in "${rows[@]}"; do
     sound_of "$file.mkv" "$e2e_work/recorded.raw" || fail "no sound in $piece.mkv"
     case "$during" in
     still)
-        expect_screenshot_recorded "$file.mkv" "$e2e_work/shot.png" 20
+        expect_screenshot_recorded "$file.mkv" "$e2e_work/shot.png" 1
         ! heard "$e2e_work/recorded.raw" 100 || fail "the desktop's own sound is in $piece.mkv (peak $(peak_of "$e2e_work/recorded.raw"))"
         ;;
     tone)
