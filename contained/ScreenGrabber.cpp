@@ -1,11 +1,9 @@
 #include "contained/ScreenGrabber.h"
 
+#include "contained/SharedPicture.h"
+
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -61,69 +59,6 @@ bool writeAll(int output, const std::uint8_t* bytes, std::size_t length, const s
     }
     return true;
 }
-
-// The picture of the whole screen, through shared memory: the server copies it once, into memory
-// the grabber reads, instead of sending it down the connection. Remade when the screen changes size.
-class SharedPicture {
-public:
-    explicit SharedPicture(Display* display)
-        : m_display(display)
-    {
-    }
-    SharedPicture(const SharedPicture&) = delete;
-    SharedPicture& operator=(const SharedPicture&) = delete;
-    ~SharedPicture() { release(); }
-
-    // The screen as it is now; nullptr when it cannot be read.
-    XImage* Take(Window root, int width, int height)
-    {
-        if (!m_image || m_image->width != width || m_image->height != height) {
-            release();
-            if (!make(width, height))
-                return nullptr;
-        }
-        return XShmGetImage(m_display, root, m_image, 0, 0, AllPlanes) ? m_image : nullptr;
-    }
-
-private:
-    bool make(int width, int height)
-    {
-        Screen* screen = DefaultScreenOfDisplay(m_display);
-        m_image = XShmCreateImage(m_display, DefaultVisualOfScreen(screen), static_cast<unsigned>(DefaultDepthOfScreen(screen)),
-            ZPixmap, nullptr, &m_segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        if (!m_image)
-            return false;
-        m_segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(m_image->bytes_per_line) * static_cast<std::size_t>(height), IPC_CREAT | 0600);
-        if (m_segment.shmid < 0) {
-            XDestroyImage(m_image);
-            m_image = nullptr;
-            return false;
-        }
-        m_segment.shmaddr = m_image->data = static_cast<char*>(shmat(m_segment.shmid, nullptr, 0));
-        m_segment.readOnly = False;
-        XShmAttach(m_display, &m_segment);
-        XSync(m_display, False);
-        // Marked for removal at once: it goes with the last detach, even if the runner is killed.
-        shmctl(m_segment.shmid, IPC_RMID, nullptr);
-        return true;
-    }
-
-    void release()
-    {
-        if (!m_image)
-            return;
-        XShmDetach(m_display, &m_segment);
-        XSync(m_display, False);
-        m_image->data = nullptr;
-        XDestroyImage(m_image);
-        shmdt(m_segment.shmaddr);
-        m_image = nullptr;
-    }
-
-    Display* m_display;
-    XShmSegmentInfo m_segment {};
-    XImage* m_image { nullptr };
-};
 
 // The nested server may go away under the grabber (it is ended from outside): its connection is
 // then marked lost, and the grabber stops, where Xlib would end the whole runner.
