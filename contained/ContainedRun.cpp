@@ -211,7 +211,10 @@ void ContainedRun::serverReady()
 void ContainedRun::checkWindowManager()
 {
     if (WindowManagerRunning(m_display)) {
-        startPiece();
+        m_displayReady = true;
+        emit DisplayReady(m_display);
+        if (!m_pieceHeld && !m_ending)
+            startPiece();
         return;
     }
     if (m_windowManager.state() == QProcess::NotRunning || ++m_windowManagerChecks * PollMs > WindowManagerStartMs) {
@@ -221,9 +224,28 @@ void ContainedRun::checkWindowManager()
     m_readiness.start(PollMs);
 }
 
+void ContainedRun::HoldPiece()
+{
+    m_pieceHeld = true;
+}
+
+void ContainedRun::ReleasePiece()
+{
+    const bool held = m_pieceHeld;
+    m_pieceHeld = false;
+    if (held && m_displayReady && !m_pieceStarted && !m_ending)
+        startPiece();
+}
+
+void ContainedRun::AddPieceEnvironment(const QString& name, const QString& value)
+{
+    m_pieceEnvironment.insert(name, value);
+}
+
 void ContainedRun::startPiece()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(m_pieceEnvironment);
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     // The piece belongs in the nested X server, even when the user's own session is Wayland.
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -344,6 +366,8 @@ void ContainedRun::endAll()
     // the nested display: they get their time before the display goes away.
     if (!desktop::waitForGroup(static_cast<pid_t>(m_pieceGroup), GraceMs))
         kill(static_cast<pid_t>(-m_pieceGroup), SIGKILL);
+    if (m_displayReady)
+        emit DisplayEnding();
     endProcess(m_windowManager, m_windowManagerGroup);
     endProcess(m_server, m_serverGroup);
     m_guardian.StandDown();

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTimer>
 
@@ -43,6 +44,11 @@ public:
     ~ContainedRun() override;
 
     void Start();
+    // The piece waits, once the nested display is ready, until ReleasePiece.
+    void HoldPiece();
+    void ReleasePiece();
+    // A variable of the piece's environment beside those the run sets, given before it starts.
+    void AddPieceEnvironment(const QString& name, const QString& value);
     // Ends the piece (SIGTERM, then SIGKILL after a grace period) and everything else.
     void Stop();
 
@@ -51,6 +57,11 @@ signals:
     // of a Stop), or 2 when the piece could not be started and 3 when the nested display could not
     // be set up or went away.
     void Finished(int status);
+    // The nested display and its window manager are up; the piece starts next (unless held).
+    void DisplayReady(const QString& display);
+    // The piece and its helpers are gone; the nested display is still there, about to be ended.
+    // What reads it finishes here: the display ends when the slots return.
+    void DisplayEnding();
 
 private:
     void startServer();
@@ -86,6 +97,9 @@ private:
     qint64 m_serverGroup { 0 };
     qint64 m_windowManagerGroup { 0 };
     qint64 m_pieceGroup { 0 };
+    QProcessEnvironment m_pieceEnvironment;
+    bool m_pieceHeld { false };
+    bool m_displayReady { false };
     bool m_pieceStarted { false };
     bool m_stopping { false };
     bool m_ending { false };

@@ -7,5 +7,7 @@ namespace contained {
 inline constexpr int StatusNoPiece = 2;
 // The nested display could not be set up, or went away.
 inline constexpr int StatusNoDisplay = 3;
+// The recording asked for could not be made or kept up (no FFmpeg, no sound server, a full disk).
+inline constexpr int StatusRecordingFailed = 4;
 
 }

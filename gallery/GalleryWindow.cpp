@@ -7,14 +7,20 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
@@ -32,6 +38,7 @@ const QString Guide = QStringLiteral("Les flèches choisissent une pièce, Entr�
 GalleryWindow::GalleryWindow()
     : m_list(new QListWidget(this))
     , m_present(new QCheckBox(QStringLiteral("Mode présentation"), this))
+    , m_record(new QPushButton(QStringLiteral("&Enregistrer…"), this))
     , m_status(new QLabel(Guide, this))
 {
     setWindowTitle(QStringLiteral("Galerie des pièces"));
@@ -58,12 +65,18 @@ GalleryWindow::GalleryWindow()
     m_status->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
-    layout->addWidget(m_present);
+    auto* options = new QHBoxLayout;
+    options->addWidget(m_present);
+    options->addStretch(1);
+    options->addWidget(m_record);
+    layout->addLayout(options);
     layout->addWidget(m_status);
     resize(gridWindowSize());
 
     connect(m_list, &QListWidget::itemActivated, this, &GalleryWindow::runPiece);
     connect(m_list, &QListWidget::itemClicked, this, &GalleryWindow::runPiece);
+    m_record->setToolTip(QStringLiteral("Enregistre la pièce choisie, image et son, sans perte, dans un fichier"));
+    connect(m_record, &QPushButton::clicked, this, &GalleryWindow::recordPiece);
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
 
     m_run.setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -88,11 +101,49 @@ QSize GalleryWindow::gridWindowSize() const
     const QMargins margins = layout()->contentsMargins();
     const int spacing = layout()->spacing();
     return QSize(margins.left() + list.width() + margins.right(),
-        margins.top() + list.height() + spacing + m_present->sizeHint().height() + spacing
+        margins.top() + list.height() + spacing + std::max(m_present->sizeHint().height(), m_record->sizeHint().height()) + spacing
             + m_status->heightForWidth(list.width()) + margins.bottom());
 }
 
 void GalleryWindow::runPiece(QListWidgetItem* item)
+{
+    startRun(item, QString());
+}
+
+void GalleryWindow::recordPiece()
+{
+    QListWidgetItem* item = m_list->currentItem();
+    if (!item || m_run.state() != QProcess::NotRunning)
+        return;
+    const catalogue::Piece* piece = catalogue::FindPiece(item->data(PieceDelegate::NameRole).toString());
+    const QString file = askRecordingFile(*piece);
+    if (!file.isEmpty())
+        startRun(item, file);
+}
+
+QString GalleryWindow::askRecordingFile(const catalogue::Piece& piece)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    QFileDialog dialog(this, QStringLiteral("Enregistrer « %1 »").arg(piece.title),
+        QDir(folder).filePath(piece.name + QStringLiteral(".mkv")),
+        QStringLiteral("Enregistrements sans perte (*.mkv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("mkv"));
+    // The toolkit's own dialog, the same on every desktop, which takes the French labels.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Enregistrer"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void GalleryWindow::startRun(QListWidgetItem* item, const QString& recording)
 {
     if (!item || m_run.state() != QProcess::NotRunning)
         return;
@@ -101,6 +152,8 @@ void GalleryWindow::runPiece(QListWidgetItem* item)
     QStringList arguments;
     if (m_present->isChecked())
         arguments << QStringLiteral("--present");
+    if (!recording.isEmpty())
+        arguments << QStringLiteral("--record") << recording;
     arguments << m_running->name;
     m_run.start(platform::ProgramFile(QStringLiteral("contained")), arguments);
     if (!m_run.waitForStarted()) {
@@ -108,7 +161,10 @@ void GalleryWindow::runPiece(QListWidgetItem* item)
         return;
     }
     setWaiting(true);
-    m_status->setText(QStringLiteral("« %1 » tourne dans sa fenêtre ; la galerie attend sa fin.").arg(m_running->title));
+    m_status->setText(recording.isEmpty()
+            ? QStringLiteral("« %1 » tourne dans sa fenêtre ; la galerie attend sa fin.").arg(m_running->title)
+            : QStringLiteral("« %1 » tourne dans sa fenêtre, enregistrée dans « %2 » ; la galerie attend sa fin.")
+                  .arg(m_running->title, recording));
 }
 
 void GalleryWindow::pieceEnded(int exitCode, QProcess::ExitStatus exitStatus)
@@ -145,6 +201,7 @@ void GalleryWindow::setWaiting(bool waiting)
 {
     m_list->setEnabled(!waiting);
     m_present->setEnabled(!waiting);
+    m_record->setEnabled(!waiting);
 }
 
 }

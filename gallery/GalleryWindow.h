@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QListWidget;
 class QListWidgetItem;
 
@@ -16,7 +17,8 @@ namespace gallery {
 
 // The eight pieces in a grid of four by two, each with its picture, its title and what it does.
 // Arrow keys choose, Enter or a click runs the chosen piece contained (in a nested display of its
-// own), one at a time; the window waits meanwhile and comes back when the piece ends. Escape
+// own), one at a time; the window waits meanwhile and comes back when the piece ends.
+// "Enregistrer…" asks for a file, then runs the chosen piece recorded into it. Escape
 // closes it; closed while a piece runs, it first ends that run as the piece's own window would.
 class GalleryWindow : public QWidget {
     Q_OBJECT
@@ -29,6 +31,11 @@ protected:
 
 private:
     void runPiece(QListWidgetItem* item);
+    void recordPiece();
+    // The file the user chose to record a piece into; empty when the choice was cancelled.
+    QString askRecordingFile(const catalogue::Piece& piece);
+    // `recording`, when given, is the file to record the run into.
+    void startRun(QListWidgetItem* item, const QString& recording);
     void pieceEnded(int exitCode, QProcess::ExitStatus exitStatus);
     void setWaiting(bool waiting);
     // The window's first size: the whole grid, without scrolling.
@@ -36,6 +43,7 @@ private:
 
     QListWidget* m_list { nullptr };
     QCheckBox* m_present { nullptr };
+    QPushButton* m_record { nullptr };
     QLabel* m_status { nullptr };
     QProcess m_run;
     const catalogue::Piece* m_running { nullptr };

@@ -29,6 +29,8 @@ QString outcome(int status, bool runnerFailed)
         return QStringLiteral("« %1 » n'a pas pu être lancée (code %2).");
     if (runnerFailed && status == contained::StatusNoDisplay)
         return QStringLiteral("L'écran imbriqué de « %1 » a fait défaut (code %2).");
+    if (runnerFailed && status == contained::StatusRecordingFailed)
+        return QStringLiteral("L'enregistrement de « %1 » a échoué (code %2).");
     return QStringLiteral("« %1 » s'est terminée avec le code %2.");
 }
 }

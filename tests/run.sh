@@ -28,6 +28,11 @@ cases=(
     "kallo0|1|err|"
     "--present STILLPICTURE|1|err|"
     "--direct letterfield|1|err|"
+    "--record $e2e_work/nowhere/film stillpicture|2|err|./run : impossible d'enregistrer dans le dossier « $e2e_work/nowhere »"
+    "--record|2|err|./run : --record s'écrit une fois, suivi du fichier"
+    "--web-copy stillpicture|2|err|./run : --web-copy va avec --record"
+    "--direct --record $e2e_work/film letterfield|2|err|./run : --record enregistre une pièce dans son écran imbriqué"
+    "--record $e2e_work/film --web-copy kallo0|1|err|"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r arguments status stream text <<<"$row"

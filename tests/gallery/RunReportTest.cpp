@@ -22,6 +22,8 @@ TEST(RunReport, SaysWhatBecameOfThePieceAndWhy)
         // The runner's last line says why.
         { 3, "contained : first\nnoise\ncontained : le serveur X imbriqué ne répond pas.\n",
             "L'écran imbriqué de « Kallo 0 » a fait défaut (code 3). Le serveur X imbriqué ne répond pas." },
+        { 4, "contained : le disque est presque plein : l'enregistrement s'est arrêté.\n",
+            "L'enregistrement de « Kallo 0 » a échoué (code 4). Le disque est presque plein : l'enregistrement s'est arrêté." },
         { 139, "contained : la pièce « Kallo 0 » s'est arrêtée sur un signal.\n",
             "« Kallo 0 » s'est terminée avec le code 139. La pièce « Kallo 0 » s'est arrêtée sur un signal." },
     };

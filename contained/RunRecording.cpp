@@ -1,0 +1,293 @@
+#include "contained/RunRecording.h"
+
+#include "contained/ContainedRun.h"
+#include "contained/ExitStatus.h"
+#include "desktop/ProcessGroups.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace contained {
+
+namespace {
+constexpr int FrameWidth = 1024;
+constexpr int FrameHeight = 768;
+constexpr int FramesPerSecond = 30;
+constexpr int FirstPictureMs = 20000;
+// How long the encoder may take to encode what it holds and write the end of the file, once its
+// inputs have ended, and again once asked to stop at once.
+constexpr int FinishMs = 20000;
+constexpr int RoomCheckMs = 500;
+// Below this much free room the recording stops: what it takes for a few seconds of pictures that
+// do not compress and the file's index.
+constexpr qint64 RoomReserve = 256LL * 1024 * 1024;
+
+QString baseOf(const QString& file)
+{
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    return absolute.endsWith(QStringLiteral(".mkv"), Qt::CaseInsensitive) ? absolute.chopped(4) : absolute;
+}
+
+// FFmpeg reads a name with a colon in it as a protocol's address: a path of the user's is given
+// as a file's, whatever it holds.
+QString fileUrl(const QString& path)
+{
+    return QStringLiteral("file:") + path;
+}
+
+QString lastLine(const QByteArray& text)
+{
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    return QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last().trimmed());
+}
+
+qint64 freeRoom(const QString& folder)
+{
+    struct statvfs room {};
+    if (statvfs(QFile::encodeName(folder).constData(), &room) != 0)
+        return -1;
+    return static_cast<qint64>(room.f_bavail) * static_cast<qint64>(room.f_frsize);
+}
+}
+
+std::optional<Refusal> CheckRecording(const QString& file)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        return Refusal { StatusRecordingFailed, QStringLiteral("FFmpeg est introuvable, l'enregistrement est impossible ; "
+                                                               "installez le paquet ffmpeg.") };
+    const QString base = baseOf(file);
+    const QFileInfo folder(QFileInfo(base).absolutePath());
+    if (!folder.isDir())
+        return Refusal { StatusRecordingFailed, QStringLiteral("le dossier « %1 » où enregistrer n'existe pas.").arg(folder.filePath()) };
+    if (access(QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK) != 0)
+        return Refusal { StatusRecordingFailed, QStringLiteral("impossible d'écrire dans le dossier « %1 ».").arg(folder.filePath()) };
+    if (QFileInfo(base + QStringLiteral(".mkv")).isDir())
+        return Refusal { StatusRecordingFailed, QStringLiteral("« %1.mkv » est un dossier.").arg(base) };
+    return std::nullopt;
+}
+
+RunRecording::RunRecording(const QString& file, bool webCopy, QObject* parent)
+    : QObject(parent)
+    , m_base(baseOf(file))
+    , m_webCopy(webCopy)
+    , m_grabber(QSize(FrameWidth, FrameHeight), FramesPerSecond)
+{
+    m_firstPicture.setSingleShot(true);
+    connect(&m_firstPicture, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("FFmpeg ne reçoit pas l'image de l'écran imbriqué."));
+    });
+    connect(&m_room, &QTimer::timeout, this, &RunRecording::checkRoom);
+}
+
+RunRecording::~RunRecording()
+{
+    Finish();
+    StopWebCopy();
+}
+
+void RunRecording::Start(const QString& display)
+{
+    QString error;
+    if (!m_sink.Open(error)) {
+        fail(QStringLiteral("impossible de préparer le son de la pièce sur le serveur de son : %1").arg(error));
+        return;
+    }
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0 || !m_guardian.Start()) {
+        fail(QStringLiteral("impossible de préparer l'enregistrement."));
+        return;
+    }
+    // The pictures come in on descriptor 3; the encoder's standard input stays its own.
+    constexpr int PictureDescriptor = 3;
+    const int pipeRead = pipeEnds[0];
+    m_encoder.setChildProcessModifier([pipeRead] {
+        setpgid(0, 0);
+        dup2(pipeRead, PictureDescriptor);
+    });
+    m_encoder.setStandardInputFile(QProcess::nullDevice());
+    connect(&m_encoder, &QProcess::readyReadStandardOutput, this, &RunRecording::readProgress);
+    connect(&m_encoder, &QProcess::readyReadStandardError, this, [this] {
+        m_encoderErrors = (m_encoderErrors + m_encoder.readAllStandardError()).right(4000);
+    });
+    connect(&m_encoder, &QProcess::finished, this, &RunRecording::encoderEnded);
+    m_encoder.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")), encoderArguments(PictureDescriptor));
+    close(pipeRead);
+    if (!m_encoder.waitForStarted()) {
+        close(pipeEnds[1]);
+        fail(QStringLiteral("FFmpeg n'a pas pu être lancé : %1.").arg(m_encoder.errorString()));
+        return;
+    }
+    m_encoderGroup = m_encoder.processId();
+    m_guardian.WatchGroup(static_cast<pid_t>(m_encoderGroup));
+    if (!m_grabber.Start(display, pipeEnds[1])) {
+        fail(QStringLiteral("impossible de lire l'écran imbriqué %1 pour l'enregistrer.").arg(display));
+        return;
+    }
+    m_firstPicture.start(FirstPictureMs);
+    m_room.start(RoomCheckMs);
+}
+
+QStringList RunRecording::encoderArguments(int pictureDescriptor) const
+{
+    // Both inputs keep the clock's time of arrival (-copyts), and both are brought back to the
+    // same origin: the recording's start.
+    const QString origin = QString::number(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0, 'f', 3);
+    return {
+        QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
+        QStringLiteral("-loglevel"), QStringLiteral("error"),
+        QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-stats_period"), QStringLiteral("0.2"),
+        // Each input is read on a thread of its own, timed as it arrives, while the encoder works.
+        // Few pictures wait: an encoder that falls behind holds the grabber back, which then
+        // takes fewer pictures, each timed when it is read, instead of piling them up.
+        QStringLiteral("-thread_queue_size"), QStringLiteral("4"),
+        QStringLiteral("-use_wallclock_as_timestamps"), QStringLiteral("1"),
+        QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pixel_format"), QStringLiteral("bgr0"),
+        QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(FrameWidth).arg(FrameHeight),
+        QStringLiteral("-framerate"), QString::number(FramesPerSecond),
+        QStringLiteral("-i"), QStringLiteral("pipe:%1").arg(pictureDescriptor),
+        QStringLiteral("-thread_queue_size"), QStringLiteral("1024"),
+        QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-sample_rate"), QStringLiteral("44100"),
+        QStringLiteral("-channels"), QStringLiteral("2"), QStringLiteral("-fragment_size"), QStringLiteral("1764"),
+        QStringLiteral("-i"), m_sink.Monitor(),
+        QStringLiteral("-copyts"),
+        QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
+        QStringLiteral("-filter:v"), QStringLiteral("setpts=PTS-%1/TB").arg(origin),
+        // The sound flows without a break: from its first sample on, it is timed by its count of
+        // samples, which the clock's small jitter does not make overlap.
+        QStringLiteral("-filter:a"), QStringLiteral("asetpts=PTS-%1/TB,asetpts=N/SR/TB+STARTPTS").arg(origin),
+        // Each picture on the grid of 30 a second, at the tick it was taken on: a picture the grabber
+        // could not take (a busy machine) is a gap, not a copy that the encoder would work on too.
+        QStringLiteral("-fps_mode"), QStringLiteral("vfr"), QStringLiteral("-r"), QString::number(FramesPerSecond),
+        // FFV1 keeps every pixel in RGB as it is; slices and threads share the work between cores.
+        QStringLiteral("-c:v"), QStringLiteral("ffv1"), QStringLiteral("-level"), QStringLiteral("3"),
+        QStringLiteral("-slices"), QStringLiteral("4"), QStringLiteral("-slicecrc"), QStringLiteral("1"),
+        QStringLiteral("-threads"), QStringLiteral("2"),
+        QStringLiteral("-g"), QString::number(FramesPerSecond), QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
+        QStringLiteral("-c:a"), QStringLiteral("flac"), QStringLiteral("-shortest"),
+        QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("-y"), fileUrl(m_base + QStringLiteral(".mkv")),
+    };
+}
+
+void RunRecording::readProgress()
+{
+    m_progress += m_encoder.readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = m_progress.indexOf('\n')) >= 0) {
+        const QByteArray line = m_progress.left(end).trimmed();
+        m_progress.remove(0, end + 1);
+        if (!m_recording && line.startsWith("frame=") && line.mid(6).toLongLong() > 0) {
+            m_recording = true;
+            m_firstPicture.stop();
+            // The encoder listens to the sink by now.
+            m_sink.Wake();
+            emit Recording();
+        }
+    }
+}
+
+void RunRecording::encoderEnded()
+{
+    if (m_finishing || m_failed)
+        return;
+    m_encoderErrors += m_encoder.readAllStandardError();
+    if (m_encoderErrors.contains("No space left on device")) {
+        fail(QStringLiteral("le disque est plein : l'enregistrement s'est arrêté ; ce qui a été enregistré est dans « %1.mkv ».").arg(m_base));
+        return;
+    }
+    fail(QStringLiteral("FFmpeg s'est arrêté pendant l'enregistrement : %1").arg(lastLine(m_encoderErrors)));
+}
+
+void RunRecording::checkRoom()
+{
+    const qint64 room = freeRoom(QFileInfo(m_base).absolutePath());
+    if (room < 0 || room >= RoomReserve)
+        return;
+    Finish();
+    fail(QStringLiteral("le disque est presque plein : l'enregistrement s'est arrêté ; ce qui a été enregistré "
+                        "reste lisible dans « %1.mkv ».").arg(m_base));
+}
+
+void RunRecording::Finish()
+{
+    if (m_finishing)
+        return;
+    m_finishing = true;
+    m_firstPicture.stop();
+    m_room.stop();
+    // The pictures end, as a file does: the encoder encodes what it still holds, the sound up to
+    // the last picture (-shortest), writes the index and ends by itself.
+    m_grabber.Stop();
+    if (m_encoder.state() != QProcess::NotRunning && !m_encoder.waitForFinished(FinishMs)) {
+        // As FFmpeg ends on Ctrl+C: it stops reading, then writes the index.
+        kill(static_cast<pid_t>(m_encoder.processId()), SIGINT);
+        if (!m_encoder.waitForFinished(FinishMs)) {
+            kill(static_cast<pid_t>(-m_encoderGroup), SIGKILL);
+            m_encoder.waitForFinished(FinishMs);
+            fail(QStringLiteral("FFmpeg ne s'arrêtait pas ; la fin de « %1.mkv » peut manquer.").arg(m_base));
+        }
+    }
+    m_sink.Close();
+    m_guardian.StandDown();
+    m_encoderErrors += m_encoder.readAllStandardError();
+    if (m_encoderErrors.contains("No space left on device"))
+        fail(QStringLiteral("le disque est plein : « %1.mkv » peut être incomplet.").arg(m_base));
+}
+
+void RunRecording::MakeWebCopy()
+{
+    if (!m_webCopy || m_failed || !QFileInfo(m_base + QStringLiteral(".mkv")).isFile()) {
+        emit WebCopyDone(false);
+        return;
+    }
+    std::fprintf(stderr, "contained : copie pour le web dans « %s.webm »…\n", m_base.toLocal8Bit().constData());
+    m_webEncoder.setStandardInputFile(QProcess::nullDevice());
+    m_webEncoder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_webEncoder.setStandardOutputFile(QProcess::nullDevice());
+    m_webEncoder.setChildProcessModifier([] { setpgid(0, 0); });
+    connect(&m_webEncoder, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        const bool made = status == QProcess::NormalExit && code == 0;
+        if (!made)
+            std::fprintf(stderr, "contained : la copie pour le web n'a pas pu être faite entièrement.\n");
+        emit WebCopyDone(made);
+    });
+    m_webEncoder.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
+        { QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
+            QStringLiteral("-loglevel"), QStringLiteral("error"),
+            QStringLiteral("-i"), fileUrl(m_base + QStringLiteral(".mkv")),
+            QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-b:v"), QStringLiteral("0"),
+            // The encoder's quickest settings: about half the work of its "good" ones, for a
+            // slightly larger file, so that the copy does not keep the user waiting long.
+            QStringLiteral("-crf"), QStringLiteral("32"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
+            QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-row-mt"), QStringLiteral("1"),
+            QStringLiteral("-tile-columns"), QStringLiteral("2"), QStringLiteral("-threads"), QStringLiteral("2"),
+            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+            QStringLiteral("-filter:a"), QStringLiteral("asetpts=N/SR/TB+STARTPTS"),
+            QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-b:a"), QStringLiteral("128k"),
+            QStringLiteral("-f"), QStringLiteral("webm"), QStringLiteral("-y"), fileUrl(m_base + QStringLiteral(".webm")) });
+}
+
+void RunRecording::StopWebCopy()
+{
+    if (m_webEncoder.state() == QProcess::NotRunning)
+        return;
+    kill(static_cast<pid_t>(m_webEncoder.processId()), SIGINT);
+    if (!m_webEncoder.waitForFinished(FinishMs))
+        kill(static_cast<pid_t>(-m_webEncoder.processId()), SIGKILL);
+}
+
+void RunRecording::fail(const QString& message)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    emit Failed(message);
+}
+
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "contained/ChildGuardian.h"
+#include "contained/PieceSink.h"
+#include "contained/ScreenGrabber.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+
+namespace contained {
+
+struct Refusal;
+
+// Looks, before anything is started, for what a recording to `file` needs: FFmpeg installed, and a
+// folder that exists and may be written to. Nothing when all is there.
+std::optional<Refusal> CheckRecording(const QString& file);
+
+// A contained run recorded losslessly by FFmpeg: the nested screen at a steady rate (1024x768 at
+// 30 pictures a second, a smaller screen in its middle on black) and only the piece's sound (from
+// a sink of its own, still passed on to the user's output) into `<file>.mkv`, FFV1 and FLAC at
+// 44100 Hz in stereo; on demand, afterwards, a light copy `<file>.webm` in VP9 and Opus. Picture
+// and sound are both timed by the clock as they arrive, so that they stay in step. The encoder is
+// asked to end as FFmpeg ends on Ctrl+C, so that the file is complete, also when the disk fills
+// up: the recording is then stopped while there is still room for the file's index.
+class RunRecording : public QObject {
+    Q_OBJECT
+
+public:
+    // `file` is the user's path, with or without the ".mkv".
+    RunRecording(const QString& file, bool webCopy, QObject* parent = nullptr);
+    ~RunRecording() override;
+
+    // Sets up the sink and the encoder, then takes pictures of `display`; Recording follows once
+    // the encoder has the first of them, or Failed.
+    void Start(const QString& display);
+    // The lossless recording's path.
+    QString FileName() const { return m_base + QStringLiteral(".mkv"); }
+    // The sink the piece is to play into.
+    QString SinkName() const { return m_sink.Name(); }
+    // Ends the recording and waits until the file is complete. Holds the event loop.
+    void Finish();
+    // Once finished, makes the web copy when it was asked for; WebCopyDone follows (at once when
+    // there is none to make).
+    void MakeWebCopy();
+    // Cuts the web copy short, still complete.
+    void StopWebCopy();
+
+signals:
+    void Recording();
+    // The recording cannot go on: what to tell the user.
+    void Failed(const QString& message);
+    void WebCopyDone(bool made);
+
+private:
+    QStringList encoderArguments(int pipeRead) const;
+    void readProgress();
+    void encoderEnded();
+    void checkRoom();
+    void fail(const QString& message);
+
+    QString m_base;
+    bool m_webCopy { false };
+    PieceSink m_sink;
+    ScreenGrabber m_grabber;
+    ChildGuardian m_guardian;
+    QProcess m_encoder;
+    QProcess m_webEncoder;
+    QByteArray m_encoderErrors;
+    QByteArray m_progress;
+    QTimer m_firstPicture;
+    QTimer m_room;
+    qint64 m_encoderGroup { 0 };
+    bool m_recording { false };
+    bool m_finishing { false };
+    bool m_failed { false };
+};
+
+}

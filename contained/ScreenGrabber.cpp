@@ -1,0 +1,214 @@
+#include "contained/ScreenGrabber.h"
+
+#include "contained/SharedPicture.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+namespace contained {
+
+namespace {
+
+constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
+
+std::int64_t monotonicNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * NanosecondsPerSecond + now.tv_nsec;
+}
+
+void sleepUntil(std::int64_t when)
+{
+    const timespec at { static_cast<time_t>(when / NanosecondsPerSecond), static_cast<long>(when % NanosecondsPerSecond) };
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) { }
+}
+
+constexpr int WriteWaitMs = 100;
+
+// Writes all of it; false once the reader has gone, or when asked to stop while the reader does
+// not read (the reader then drops the piece of a picture it has).
+bool writeAll(int output, const std::uint8_t* bytes, std::size_t length, const std::atomic<bool>& stopping)
+{
+    while (length > 0) {
+        const ssize_t written = write(output, bytes, length);
+        if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+            if (stopping)
+                return false;
+            pollfd writable { output, POLLOUT, 0 };
+            poll(&writable, 1, WriteWaitMs);
+            continue;
+        }
+        if (written <= 0)
+            return false;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The nested server may go away under the grabber (it is ended from outside): its connection is
+// then marked lost, and the grabber stops, where Xlib would end the whole runner.
+void connectionLost(Display*, void* lost)
+{
+    *static_cast<bool*>(lost) = true;
+}
+
+// The grabber's connection, whose errors are its own: a picture asked for just as the screen
+// changes size is refused, and taken again at the next tick. Other connections' errors go to the
+// handler that was there before.
+std::atomic<Display*> grabbing { nullptr };
+XErrorHandler previousHandler = nullptr;
+
+int errorHandler(Display* display, XErrorEvent* error)
+{
+    if (display == grabbing.load())
+        return 0;
+    return previousHandler ? previousHandler(display, error) : 0;
+}
+
+// Puts the screen's picture in the middle of the frame, black around it when it is smaller.
+void placeScreen(const XImage& picture, std::vector<std::uint8_t>& frame, int frameWidth, int frameHeight)
+{
+    const int width = std::min(picture.width, frameWidth);
+    const int height = std::min(picture.height, frameHeight);
+    const int left = (frameWidth - width) / 2;
+    const int top = (frameHeight - height) / 2;
+    if (width != frameWidth || height != frameHeight)
+        std::fill(frame.begin(), frame.end(), 0);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&frame[(static_cast<std::size_t>(top + y) * static_cast<std::size_t>(frameWidth) + static_cast<std::size_t>(left)) * 4],
+            picture.data + static_cast<std::ptrdiff_t>(y) * picture.bytes_per_line, static_cast<std::size_t>(width) * 4);
+}
+
+// Draws the cursor over the frame, its picture blended by its own transparency (premultiplied,
+// as the server gives it).
+void drawCursor(const XFixesCursorImage& cursor, int screenLeft, int screenTop, std::vector<std::uint8_t>& frame, int frameWidth, int frameHeight)
+{
+    for (int row = 0; row < cursor.height; ++row) {
+        const int y = screenTop + cursor.y - cursor.yhot + row;
+        if (y < 0 || y >= frameHeight)
+            continue;
+        for (int column = 0; column < cursor.width; ++column) {
+            const int x = screenLeft + cursor.x - cursor.xhot + column;
+            if (x < 0 || x >= frameWidth)
+                continue;
+            const auto argb = static_cast<std::uint32_t>(cursor.pixels[row * cursor.width + column]);
+            const std::uint32_t alpha = argb >> 24;
+            if (alpha == 0)
+                continue;
+            std::uint8_t* pixel = &frame[(static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth) + static_cast<std::size_t>(x)) * 4];
+            for (int channel = 0; channel < 3; ++channel) {
+                const std::uint32_t source = (argb >> (8 * channel)) & 0xff;
+                pixel[channel] = static_cast<std::uint8_t>(source + (pixel[channel] * (255 - alpha) + 127) / 255);
+            }
+        }
+    }
+}
+
+}
+
+ScreenGrabber::ScreenGrabber(QSize frameSize, int framesPerSecond)
+    : m_frameSize(frameSize)
+    , m_framesPerSecond(framesPerSecond)
+{
+}
+
+ScreenGrabber::~ScreenGrabber()
+{
+    Stop();
+}
+
+bool ScreenGrabber::Start(const QString& display, int output)
+{
+    m_output = output;
+    fcntl(m_output, F_SETFL, fcntl(m_output, F_GETFL) | O_NONBLOCK);
+    Display* connection = XOpenDisplay(display.toLocal8Bit().constData());
+    int event = 0;
+    int error = 0;
+    if (!connection || !XShmQueryExtension(connection) || !XFixesQueryExtension(connection, &event, &error)) {
+        if (connection)
+            XCloseDisplay(connection);
+        return false;
+    }
+    m_thread = std::thread([this, connection] { run(connection); });
+    return true;
+}
+
+void ScreenGrabber::Stop()
+{
+    m_stopping = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_output >= 0)
+        close(m_output);
+    m_output = -1;
+}
+
+void ScreenGrabber::run(void* opened)
+{
+    auto* display = static_cast<Display*>(opened);
+    // A reader gone makes writes fail here, instead of ending the runner by SIGPIPE.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    const Window root = DefaultRootWindow(display);
+    const int frameWidth = m_frameSize.width();
+    const int frameHeight = m_frameSize.height();
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight) * 4, 0);
+    bool lost = false;
+    XSetIOErrorExitHandler(display, connectionLost, &lost);
+    grabbing = display;
+    previousHandler = XSetErrorHandler(errorHandler);
+    {
+        SharedPicture picture(display);
+        const std::int64_t period = NanosecondsPerSecond / m_framesPerSecond;
+        std::int64_t due = monotonicNow();
+        while (!m_stopping) {
+            XWindowAttributes screen {};
+            XImage* taken = XGetWindowAttributes(display, root, &screen) ? picture.Take(root, screen.width, screen.height) : nullptr;
+            if (lost)
+                break;
+            // Refused as the size changed: the last picture stands for this tick.
+            if (taken)
+                placeScreen(*taken, frame, frameWidth, frameHeight);
+            if (XFixesCursorImage* cursor = XFixesGetCursorImage(display)) {
+                drawCursor(*cursor, (frameWidth - std::min(screen.width, frameWidth)) / 2,
+                    (frameHeight - std::min(screen.height, frameHeight)) / 2, frame, frameWidth, frameHeight);
+                XFree(cursor);
+            }
+            if (lost)
+                break;
+            if (!writeAll(m_output, frame.data(), frame.size(), m_stopping))
+                break;
+            // A picture that came late is not made up for: the encoder times each by its arrival.
+            due += period;
+            const std::int64_t now = monotonicNow();
+            if (due < now)
+                due = now;
+            sleepUntil(due);
+        }
+    }
+    XCloseDisplay(display);
+    // Someone else's handler, put in meanwhile, stays.
+    const XErrorHandler current = XSetErrorHandler(previousHandler);
+    if (current != errorHandler)
+        XSetErrorHandler(current);
+    grabbing = nullptr;
+}
+
+}

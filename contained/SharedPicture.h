@@ -1,0 +1,30 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+namespace contained {
+
+// The picture of a display's whole screen, through shared memory: the server copies it once, into
+// memory the reader reads, instead of sending it down the connection. Remade when the screen
+// changes size.
+class SharedPicture {
+public:
+    explicit SharedPicture(Display* display);
+    SharedPicture(const SharedPicture&) = delete;
+    SharedPicture& operator=(const SharedPicture&) = delete;
+    ~SharedPicture();
+
+    // The screen as it is now; nullptr when it cannot be read.
+    XImage* Take(Window root, int width, int height);
+
+private:
+    bool make(int width, int height);
+    void release();
+
+    Display* m_display;
+    XShmSegmentInfo m_segment {};
+    XImage* m_image { nullptr };
+};
+
+}

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# A contained run recorded with --record, on a test desktop with a sound server: each piece runs
+# some seconds, ends one of the ways a run ends (the piece itself, the window closed, SIGTERM to
+# the runner), and leaves FILE.mkv complete: FFV1 at 1024x768 and FLAC at 44100 Hz in stereo,
+# decodable to its end, its pictures the nested screen's pixel for pixel (the cursor the nested
+# server draws, which its screenshots leave out, aside), its sound the piece's only, while the
+# test desktop's output still hears it. Then the refusals: no FFmpeg, no folder to write in.
+# With --web-copy, FILE.webm follows, in VP9 and Opus, as long as the recording.
+# One row a case: piece | what happens during the run | how the run ends | runner options.
+# e2e_record.sh <contained>
+source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../support/catalogue.sh"
+runner=$1
+
+rows=(
+    "stillpicture|still|click|--web-copy"
+    "Kallo0|tone|term|"
+    "letterfield|smaller|close|"
+)
+
+# What the recording holds, one stream a line: "ffv1,1024,768,bgr0" and "flac,44100,2".
+streams_of() { # streams_of <file.mkv>
+    ffprobe -v error -show_entries stream=codec_name,width,height,pix_fmt,sample_rate,channels -of csv=p=0 "$1" | sed 's/,*$//'
+}
+
+# The recording's sound as raw 16-bit stereo at 44100 Hz, as sound.sh measures it.
+sound_of() { # sound_of <file.mkv> <file.raw>
+    ffmpeg -v error -nostdin -i "$1" -map 0:a -f s16le -acodec pcm_s16le -ar 44100 -ac 2 -y "$2"
+}
+
+# The digest of each picture of the recording, one a line, with a box of 64x64 about a place
+# painted black (where the nested server drew its cursor).
+frame_digests() { # frame_digests <file.mkv> <x> <y>
+    ffmpeg -v error -nostdin -i "$1" -map 0:v -vf "drawbox=x=$(($2 - 32)):y=$(($3 - 32)):w=64:h=64:color=black:t=fill" \
+        -pix_fmt rgb24 -f framemd5 - | awk -F ', *' '!/^#/ { print $NF }'
+}
+
+# The digest of a screenshot of the nested screen as a picture of the recording shows it: in the
+# middle of 1024x768 on black, with the box about the pointer painted black too.
+screenshot_digest() { # screenshot_digest <shot.png> <x> <y>
+    convert "$1" -background black -gravity center -extent 1024x768 +repage \
+        -fill black -draw "rectangle $(($2 - 32)),$(($3 - 32)) $(($2 + 31)),$(($3 + 31))" -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+
+# The nested pointer's place in the recording's pictures, "x y".
+pointer_in_frame() {
+    local x y width height
+    read -r x y < <(DISPLAY=$nested mouse_position)
+    IFS=x read -r width height < <(screen_size "$nested")
+    echo $((x + (1024 - width) / 2)) $((y + (768 - height) / 2))
+}
+
+# Holds the nested screen still (the piece stopped), takes its screenshot, and lets the recording
+# take a second of it.
+still_screenshot() { # still_screenshot <shot.png>
+    kill -STOP "$nested_pid"
+    DISPLAY=$nested timeout 20 import -window root "$1" || fail "no screenshot of the nested screen"
+    read -r pointer_x pointer_y < <(pointer_in_frame)
+    sleep 1
+    kill -CONT "$nested_pid"
+}
+
+# The picture held still is in the recording, pixel for pixel, for at least a number of pictures.
+expect_screenshot_recorded() { # expect_screenshot_recorded <file.mkv> <shot.png> <pictures>
+    local wanted found
+    wanted=$(screenshot_digest "$2" "$pointer_x" "$pointer_y")
+    found=$(frame_digests "$1" "$pointer_x" "$pointer_y" | grep -c "^$wanted\$")
+    [ "$found" -ge "$3" ] || fail "$found pictures of $(basename "$1") show the nested screenshot, expected $3 or more"
+}
+
+# The file is complete: its length is known, and it decodes to its end without an error, each
+# picture on the grid of 30 a second (a busy machine may leave gaps).
+expect_playable() { # expect_playable <file.mkv> <least seconds>
+    local duration counts
+    duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$1")
+    awk -v d="$duration" -v least="$2" 'BEGIN { exit !(d >= least) }' || fail "$(basename "$1") lasts ${duration:-nothing}, expected $2 s or more"
+    ffmpeg -v error -nostdin -i "$1" -f null - 2>"$e2e_work/decode.err" || fail "$(basename "$1") does not decode: $(cat "$e2e_work/decode.err")"
+    [ ! -s "$e2e_work/decode.err" ] || fail "decoding $(basename "$1") says: $(cat "$e2e_work/decode.err")"
+    counts=$(ffprobe -v error -count_frames -count_packets -select_streams v -show_entries stream=nb_read_frames,nb_read_packets -of csv=p=0 "$1")
+    [ "${counts%,*}" = "${counts#*,}" ] || fail "$(basename "$1"): only ${counts%,*} of its ${counts#*,} pictures decode"
+    [ "${counts%,*}" -ge 4 ] || fail "$(basename "$1") holds only ${counts%,*} pictures"
+    # Matroska keeps milliseconds: a 30th of a second is 33 or 34 of them.
+    ffprobe -v error -select_streams v -show_entries packet=pts_time -of csv=p=0 "$1" | awk '
+        NR > 1 { ticks = ($1 - last) * 30; if (ticks < 0.95 || ticks - int(ticks + 0.5) > 0.05 || int(ticks + 0.5) - ticks > 0.05) { print "a step of " $1 - last " s at " $1; exit 1 } }
+        { last = $1 }' >"$e2e_work/steps.txt" || fail "$(basename "$1") is off the grid of 30 pictures a second: $(cat "$e2e_work/steps.txt")"
+}
+
+for row in "${rows[@]}"; do
+    IFS='|' read -r piece during ending options <<<"$row"
+    # A user's name for a file, which neither FFmpeg nor a shell may read as more than a name.
+    file="$e2e_work/$piece : l'essai"
+    # shellcheck disable=SC2086 # the options are words
+    start_contained "$runner" "$piece" --record "$file" $options
+    toplevel=$(wait_for_output 20 window_titled "$(catalogue_title "$piece")") || fail "no window of the runner for $piece"
+    case "$during" in
+    still)
+        # A sound played on the desktop beside the piece is not the piece's.
+        sox -n -r 44100 -c 2 "$e2e_work/other.wav" synth 3 sine 1000 vol 0.5
+        paplay "$e2e_work/other.wav" &
+        other_pid=$!
+        sleep 4
+        still_screenshot "$e2e_work/shot.png"
+        wait "$other_pid"
+        ;;
+    tone)
+        start_recording "$e2e_work/heard.raw"
+        sleep 5
+        stop_recording
+        ;;
+    smaller)
+        wait_until 20 screen_is 800x600 "$nested" || fail "letterfield did not switch the nested screen to 800x600"
+        sleep 2
+        still_screenshot "$e2e_work/shot.png"
+        ;;
+    esac
+    case "$ending" in
+    # The web copy is made after the run: slow on a busy machine.
+    click) DISPLAY=$nested xdotool mousemove 512 384 click 1 && expect_exit 0 300 ;;
+    term) stop_piece TERM ;;
+    close) wmctrl -i -c "$toplevel" && expect_exit 0 30 ;;
+    esac
+    grep -qF "enregistré dans « $file.mkv »" "$e2e_work/piece.err" || fail "the runner did not say where $piece was recorded: $(cat "$e2e_work/piece.err")"
+    [ "$(streams_of "$file.mkv")" = "$(printf 'ffv1,1024,768,bgr0\nflac,44100,2')" ] || fail "$piece.mkv holds: $(streams_of "$file.mkv")"
+    expect_playable "$file.mkv" 4
+    sound_of "$file.mkv" "$e2e_work/recorded.raw" || fail "no sound in $piece.mkv"
+    case "$during" in
+    still)
+        expect_screenshot_recorded "$file.mkv" "$e2e_work/shot.png" 1
+        ! heard "$e2e_work/recorded.raw" 100 || fail "the desktop's own sound is in $piece.mkv (peak $(peak_of "$e2e_work/recorded.raw"))"
+        ;;
+    tone)
+        read -r frequency peak < <(measure_tone "$e2e_work/recorded.raw" 0.05)
+        awk -v f="$frequency" 'BEGIN { exit !(f >= 74 && f <= 76) }' || fail "Kallo0's tone is recorded at $frequency Hz, expected 75"
+        [ "$peak" -ge 19000 ] || fail "Kallo0's tone is recorded at a peak of $peak, expected about 20000"
+        # Passed on through a loopback, which may bend its first periods while it settles.
+        heard "$e2e_work/heard.raw" 15000 || fail "the desktop's output did not hear Kallo0 (peak $(peak_of "$e2e_work/heard.raw"))"
+        ;;
+    smaller) expect_screenshot_recorded "$file.mkv" "$e2e_work/shot.png" 1 ;;
+    esac
+    if [ -n "$options" ]; then
+        [ "$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file.webm" | paste -sd,)" = vp9,opus ] \
+            || fail "$piece.webm holds: $(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file.webm" | paste -sd,)"
+        expect_playable "$file.webm" 4
+    fi
+    pactl list short modules | grep -q "pieces-enregistrement" && fail "the run's sink is left on the sound server after $piece"
+done
+
+# Refused before anything starts: no nested server is left behind, nothing is written.
+mkdir -p "$e2e_work/no-ffmpeg"
+for tool in Xephyr openbox; do ln -s "$(command -v "$tool")" "$e2e_work/no-ffmpeg/$tool"; done
+refusals=(
+    "env PATH=$e2e_work/no-ffmpeg|$e2e_work/out|FFmpeg est introuvable, l'enregistrement est impossible ; installez le paquet ffmpeg."
+    "env|$e2e_work/nowhere/out|le dossier « $e2e_work/nowhere » où enregistrer n'existe pas."
+)
+for row in "${refusals[@]}"; do
+    IFS='|' read -r prefix file words <<<"$row"
+    read -ra prefix_words <<<"$prefix"
+    "${prefix_words[@]}" "$runner" --record "$file" stillpicture 2>"$e2e_work/refused.err"
+    seen=$?
+    [ "$seen" -eq 4 ] || fail "--record $file ended with $seen, expected 4: $(cat "$e2e_work/refused.err")"
+    grep -qxF "contained : $words" "$e2e_work/refused.err" || fail "--record $file said \"$(cat "$e2e_work/refused.err")\", expected \"$words\""
+    [ ! -e "$file.mkv" ] || fail "a refused recording wrote $file.mkv"
+done
+echo "contained record: ok"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# "Enregistrer…" in the gallery, as a person uses it, with a sound server: Alt+E on the chosen
+# piece (stillpicture) opens a file dialog titled after it; Escape there starts nothing; a file
+# name typed and Enter run the piece recorded into that file; the piece ended by a click, the
+# gallery comes back and the file holds the run, in FFV1 and FLAC.
+# e2e_record.sh <gallery>
+source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../support/catalogue.sh"
+gallery=$1
+title=$(catalogue_title stillpicture) || fail "stillpicture has no title in the catalogue"
+dialog_title="Enregistrer « $title »"
+
+start_piece "$gallery"
+gallery_window=$(window_titled "Galerie des pièces") || fail "no window titled \"Galerie des pièces\""
+
+# Asked, then cancelled: nothing runs.
+xdotool windowactivate --sync "$gallery_window" key End alt+e
+dialog=$(wait_for_output 20 window_titled "$dialog_title") || fail "Alt+E opened no dialog titled \"$dialog_title\""
+xdotool windowactivate --sync "$dialog" key Escape
+wait_until 10 ! window_shown "$dialog" || fail "Escape did not close the file dialog"
+! pgrep -P "$piece_pid" -x contained >/dev/null || fail "a cancelled recording started a run"
+
+file=$e2e_work/galerie.mkv
+xdotool windowactivate --sync "$gallery_window" key alt+e
+dialog=$(wait_for_output 20 window_titled "$dialog_title") || fail "Alt+E opened no dialog the second time"
+xdotool windowactivate --sync "$dialog" key ctrl+a type "$file"
+xdotool key Return
+runner_pid=$(wait_for_output 30 pgrep -P "$piece_pid" -x contained) || fail "the dialog's file did not start a run"
+tr '\0' '\n' <"/proc/$runner_pid/cmdline" | grep -qxF -- "--record" || fail "the run is not recorded: $(tr '\0' ' ' <"/proc/$runner_pid/cmdline")"
+tr '\0' '\n' <"/proc/$runner_pid/cmdline" | grep -qxF -- "$file" || fail "the run records elsewhere: $(tr '\0' ' ' <"/proc/$runner_pid/cmdline")"
+wait_for_contained_piece "$runner_pid" stillpicture
+sleep 2
+DISPLAY=$nested xdotool mousemove 512 384 click 1
+wait_until 30 ! kill -0 "$runner_pid" || fail "stillpicture, clicked, did not end its recorded run"
+wait_until 10 prints "$gallery_window" xdotool getactivewindow || fail "the gallery did not come back"
+streams=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file" | paste -sd,)
+[ "$streams" = ffv1,flac ] || fail "$file holds \"$streams\", expected ffv1,flac"
+
+xdotool key Escape
+expect_exit 0 10
+echo "gallery recording: ok"
