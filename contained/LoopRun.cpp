@@ -10,7 +10,9 @@ namespace {
 // A piece that ends as soon as it starts (it refuses the display, or crashes at once) comes back
 // after a pause, so that the journal is not flooded; any other comes back at once.
 constexpr int ShortRunMs = 2000;
-constexpr int PauseMs = 1000;
+constexpr int PauseMs = 500;
+// Longer than the run gives a piece asked to end before it kills its process group.
+constexpr int EndClientsMs = 5000;
 }
 
 LoopRun::LoopRun(QString pieceFolder, QList<const catalogue::Piece*> pieces, QObject* parent)
@@ -21,6 +23,12 @@ LoopRun::LoopRun(QString pieceFolder, QList<const catalogue::Piece*> pieces, QOb
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &LoopRun::startNext);
+    m_endClients.setSingleShot(true);
+    m_endClients.setInterval(EndClientsMs);
+    connect(&m_endClients, &QTimer::timeout, this, [this] {
+        if (m_watch)
+            m_watch->EndClients();
+    });
     connect(&m_window, &NestedWindow::Closed, this, &LoopRun::Stop);
     connect(&m_window, &NestedWindow::Notice, this, [this](const QString& message) { m_journal.Notice(message); });
 }
@@ -41,7 +49,8 @@ void LoopRun::Start()
 void LoopRun::startDisplay()
 {
     m_pieceStarted = false;
-    m_run = std::make_unique<ContainedRun>(m_pieceFolder, current(), m_window);
+    // Its child too: one let go while its signal is delivered is deleted with the loop at the latest.
+    m_run = std::make_unique<ContainedRun>(m_pieceFolder, current(), m_window, this);
     connect(m_run.get(), &ContainedRun::PieceStarted, this, &LoopRun::pieceStarted);
     connect(m_run.get(), &ContainedRun::PieceEnded, this, &LoopRun::pieceEnded);
     connect(m_run.get(), &ContainedRun::Finished, this, &LoopRun::runFinished);
@@ -63,6 +72,7 @@ void LoopRun::pieceStarted()
 
 void LoopRun::pieceEnded(int code, QProcess::ExitStatus status)
 {
+    m_endClients.stop();
     if (m_watch)
         m_watch->Pause();
     m_journal.Ended(current().title, code, status, m_leaving ? QString() : next().title);
@@ -84,17 +94,24 @@ void LoopRun::startNext()
 void LoopRun::endUnanswered()
 {
     m_journal.Unanswered(current().title, PieceWatch::AnswerMs / 1000);
-    m_run->EndPiece();
+    endPiece();
 }
 
 void LoopRun::endWindowless()
 {
     m_journal.Windowless(current().title, PieceWatch::WindowlessMs / 1000);
+    endPiece();
+}
+
+void LoopRun::endPiece()
+{
     m_run->EndPiece();
+    m_endClients.start();
 }
 
 void LoopRun::runFinished(int status)
 {
+    m_endClients.stop();
     m_watch.reset();
     // Its signal is still being delivered.
     m_run.release()->deleteLater();

@@ -49,6 +49,7 @@ private:
     void runFinished(int status);
     void endUnanswered();
     void endWindowless();
+    void endPiece();
     void startNext();
     const catalogue::Piece& current() const { return *m_pieces[m_current]; }
     const catalogue::Piece& next() const { return *m_pieces[(m_current + 1) % m_pieces.size()]; }
@@ -66,6 +67,8 @@ private:
     // How long the piece has run.
     QElapsedTimer m_running;
     QTimer m_next;
+    // After a piece that no longer answers was asked to end: its windows' clients are ended next.
+    QTimer m_endClients;
     bool m_leaving { false };
 };
 

@@ -61,6 +61,13 @@ void PieceWatch::Pause()
     m_unanswered.clear();
 }
 
+void PieceWatch::EndClients()
+{
+    for (const xcb_window_t window : clientWindows())
+        xcb_kill_client(m_connection, window);
+    xcb_flush(m_connection);
+}
+
 void PieceWatch::look()
 {
     if (xcb_connection_has_error(m_connection))

@@ -32,6 +32,10 @@ public:
     void Watch();
     // Between pieces, nothing is watched.
     void Pause();
+    // Ends the connection to the display of every client with a window listed, as a window
+    // manager ends one that no longer answers: what no signal to the piece reaches (a program it
+    // started in a session of its own) then ends too.
+    void EndClients();
 
     // How long a window may take to answer, and a piece to show its first window.
     static constexpr int AnswerMs = 6000;
