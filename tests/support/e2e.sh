@@ -435,7 +435,7 @@ crash() {
 
 # Kills the nested server (server_pid) under the piece, whose X connection then breaks.
 kill_server() {
-    kill -KILL "$server_pid"
+    kill -KILL "${server_pid:?the nested server is not known}"
 }
 
 # The nested server's own window, which the runner's window takes in: the deepest of its tree
