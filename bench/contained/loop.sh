@@ -2,10 +2,10 @@
 # The loop's runner over many restarts, as an exhibition's would go through in days: stillpicture,
 # looped alone, is killed as soon as its window shows, again and again. Every tenth of the way
 # (and after the first restart), a line: the runner's memory (resident set), its open descriptors,
-# threads and processes (its guardian, the nested server, the window manager and the piece), and
-# the X resources its connections hold, as the X-Resource extension counts them (windows,
-# pixmaps, GCs, fonts, cursors and the rest), on the desktop's display and in the nested one, with
-# the number of X clients of each. Figures that stay flat are a runner that can run for weeks. At
+# threads and processes (its guardian, the nested server, the window manager and the piece), the
+# X resources its windows' client holds on the desktop's display, as xrestop counts them (windows,
+# pixmaps, GCs, fonts, cursors and the rest), and the number of X clients on the desktop's display
+# and in the nested one (the runner's own connections there hold no resources of their own). Figures that stay flat are a runner that can run for weeks. At
 # the end, the time from a kill to the next piece's window: a piece that ran less than two seconds
 # comes back after a pause of half a second. Run inside a desktop, from the top folder:
 #   tests/xsession --size 1920x1080 -- bash bench/contained/loop.sh build/bin [restarts, 1000]
@@ -21,7 +21,10 @@ x_resources() { # x_resources <display> <pid>
     DISPLAY=$1 xrestop -b -m 1 2>/dev/null | awk -v pid="$2" '
         /^[0-9]+ - / {
             clients++
-            mine = match($0, /PID: *[0-9]+ *\):$/) && substr($0, RSTART + 5, RLENGTH - 7) + 0 == pid
+            # "0 - Its window name ( PID:1234 ):", or "( PID:  ?   ):" when the server cannot tell.
+            id = match($0, /PID: *[0-9]+ *\):$/) ? substr($0, RSTART, RLENGTH) : ""
+            gsub(/[^0-9]/, "", id)
+            mine = id != "" && id + 0 == pid
             next
         }
         mine {
@@ -45,8 +48,8 @@ report() { # report <restarts>
     processes=$(descendants_of "$runner_pid" | wc -l)
     read -ra desktop < <(x_resources "$DISPLAY" "$runner_pid")
     read -ra nested_figures < <(x_resources "$nested" "$runner_pid")
-    printf "%9d %9d kB %5d %8d %10d   %7d %9d %7d %7d   %7d %9d\n" "$1" "$rss" "$fds" "$threads" "$processes" \
-        "${desktop[@]}" "${nested_figures[@]:0:2}"
+    printf "%9d %9d kB %5d %8d %10d   %7d %9d %7d %7d   %7d\n" "$1" "$rss" "$fds" "$threads" "$processes" \
+        "${desktop[@]}" "${nested_figures[0]}"
 }
 
 # True once the runner has started stillpicture again, in place of the one given, and it shows.
@@ -62,7 +65,7 @@ piece_pid=$runner_pid
 wait_for_contained_piece "$runner_pid" stillpicture
 
 printf "%9s %12s %5s %8s %10s   %-34s   %s\n" restarts "runner RSS" fds threads processes \
-    "desktop: clients res. windows pixmaps" "nested: clients res."
+    "desktop: clients res. windows pixmaps" "nested: clients"
 times=()
 for ((done = 1; done <= restarts; done++)); do
     killed=$nested_pid
