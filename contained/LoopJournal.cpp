@@ -55,7 +55,7 @@ void LoopJournal::Left() const
     write(QStringLiteral("fin de la boucle"));
 }
 
-QString LoopJournal::Line(const QDateTime& at, const QString& event)
+QString LoopJournal::line(const QDateTime& at, const QString& event)
 {
     return QStringLiteral("contained : %1 : %2").arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), event);
 }
@@ -63,7 +63,7 @@ QString LoopJournal::Line(const QDateTime& at, const QString& event)
 void LoopJournal::write(const QString& event) const
 {
     // A journal reads the stream line by line: each line goes out whole, at once.
-    std::fprintf(stderr, "%s\n", Line(QDateTime::currentDateTime(), event).toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", line(QDateTime::currentDateTime(), event).toLocal8Bit().constData());
     std::fflush(stderr);
 }
 

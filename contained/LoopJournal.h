@@ -20,10 +20,9 @@ public:
     void Notice(const QString& message) const;
     void Left() const;
 
-    // One line of the journal, without its line end.
-    static QString Line(const QDateTime& at, const QString& event);
-
 private:
+    // One line of the journal, without its line end.
+    static QString line(const QDateTime& at, const QString& event);
     void write(const QString& event) const;
 };
 
