@@ -24,6 +24,11 @@ void ChildGuardian::WatchGroup(pid_t group)
     m_guardian.Tell(group);
 }
 
+void ChildGuardian::ForgetGroup(pid_t group)
+{
+    m_guardian.Forget(group);
+}
+
 void ChildGuardian::StandDown()
 {
     m_guardian.StandDown();

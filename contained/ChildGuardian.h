@@ -14,6 +14,8 @@ class ChildGuardian {
 public:
     bool Start();
     void WatchGroup(pid_t group);
+    // The group has ended by itself: its number may be another's by the time the runner dies.
+    void ForgetGroup(pid_t group);
     // Everything was ended in order: the guardian leaves without touching anything.
     void StandDown();
 

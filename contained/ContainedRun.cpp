@@ -4,6 +4,7 @@
 #include "contained/ExitStatus.h"
 #include "contained/NestedDisplay.h"
 #include "contained/NestedWindow.h"
+#include "contained/SignalName.h"
 #include "desktop/ProcessGroups.h"
 
 #include <QCoreApplication>
@@ -44,14 +45,6 @@ void ownGroup(QProcess& process, int errors = -1)
     });
 }
 
-// "11 (SIGSEGV)".
-QString signalName(int signal)
-{
-    const char* abbreviation = sigabbrev_np(signal);
-    return abbreviation ? QStringLiteral("%1 (SIG%2)").arg(signal).arg(QString::fromLatin1(abbreviation))
-                        : QString::number(signal);
-}
-
 // Asks a process to end, kills it after the grace period, then whatever is left of its group.
 void endProcess(QProcess& process, qint64 group)
 {
@@ -79,9 +72,21 @@ ContainedRun::ContainedRun(QString pieceFolder, const catalogue::Piece& piece, b
     m_readiness.setSingleShot(true);
 }
 
+ContainedRun::ContainedRun(QString pieceFolder, const catalogue::Piece& piece, NestedWindow& window, QObject* parent)
+    : ContainedRun(std::move(pieceFolder), piece, true, parent)
+{
+    m_succession = true;
+    m_window = &window;
+}
+
 ContainedRun::~ContainedRun()
 {
     endAll();
+}
+
+QSize ContainedRun::ScreenSize()
+{
+    return QSize(ScreenWidth, ScreenHeight);
 }
 
 std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece)
@@ -114,10 +119,13 @@ void ContainedRun::Start()
         fail(StatusNoDisplay, QStringLiteral("impossible de lancer le processus de garde."));
         return;
     }
-    m_window = std::make_unique<NestedWindow>(QSize(ScreenWidth, ScreenHeight), m_title, m_present);
-    connect(m_window.get(), &NestedWindow::Closed, this, &ContainedRun::Stop);
-    connect(m_window.get(), &NestedWindow::Notice, this, &say);
-    m_window->Open();
+    if (!m_window) {
+        m_ownWindow = std::make_unique<NestedWindow>(QSize(ScreenWidth, ScreenHeight), m_title, m_present);
+        m_window = m_ownWindow.get();
+        connect(m_window, &NestedWindow::Closed, this, &ContainedRun::Stop);
+        connect(m_window, &NestedWindow::Notice, this, &say);
+        m_window->Open();
+    }
     startServer();
 }
 
@@ -254,17 +262,29 @@ void ContainedRun::startPiece()
     m_pieceProcess.setProcessChannelMode(QProcess::ForwardedChannels);
     m_pieceProcess.setWorkingDirectory(m_pieceFolder);
     ownGroup(m_pieceProcess, m_pieceMessages.WriteEnd());
-    connect(&m_pieceProcess, &QProcess::finished, this, &ContainedRun::pieceEnded);
+    connect(&m_pieceProcess, &QProcess::finished, this, &ContainedRun::pieceEnded, Qt::UniqueConnection);
     m_pieceProcess.start(m_pieceFolder + QLatin1Char('/') + m_piece, {});
     if (!m_pieceProcess.waitForStarted()) {
         fail(StatusNoPiece, QStringLiteral("impossible de lancer la pièce « %1 » : %2.")
                                 .arg(m_title, m_pieceProcess.errorString()));
         return;
     }
-    m_pieceMessages.CloseWriteEnd();
+    // The next piece writes into the same pipe.
+    if (!m_succession)
+        m_pieceMessages.CloseWriteEnd();
     m_pieceStarted = true;
     m_pieceGroup = m_pieceProcess.processId();
     m_guardian.WatchGroup(static_cast<pid_t>(m_pieceGroup));
+    emit PieceStarted();
+}
+
+void ContainedRun::StartPiece(const catalogue::Piece& piece)
+{
+    if (m_ending || m_display.isEmpty() || m_pieceProcess.state() != QProcess::NotRunning)
+        return;
+    m_piece = piece.name;
+    m_title = piece.title;
+    startPiece();
 }
 
 void ContainedRun::pieceEnded(int code, QProcess::ExitStatus status)
@@ -276,12 +296,18 @@ void ContainedRun::pieceEnded(int code, QProcess::ExitStatus status)
     if (m_ending)
         return;
     m_pieceMessages.Drain();
+    if (m_succession && !m_stopping) {
+        whenWindowsGone([this, code, status] { pieceGone(code, status); });
+        return;
+    }
+    if (m_succession)
+        emit PieceEnded(code, status);
     const bool signalled = status == QProcess::CrashExit;
     if (signalled && m_stopping && code == SIGTERM) {
         // The SIGTERM the runner sent when asked to end is the piece's way out, as Escape is.
         m_status = 0;
     } else if (signalled) {
-        say(QStringLiteral("la pièce « %1 » s'est arrêtée sur le signal %2.").arg(m_title, signalName(code)));
+        say(QStringLiteral("la pièce « %1 » s'est arrêtée sur le signal %2.").arg(m_title, SignalName(code)));
         m_status = 128 + code;
     } else {
         m_status = code;
@@ -289,15 +315,38 @@ void ContainedRun::pieceEnded(int code, QProcess::ExitStatus status)
     // A program the piece started and left running (Kallo0 starts Kallo1) lives on in the nested
     // display, as it would on the desktop: the run ends once its windows have gone too, unless
     // the end was asked for.
-    if (!m_stopping && ClientWindowsShown(m_display)) {
-        connect(&m_remaining, &QTimer::timeout, this, [this] {
-            if (!ClientWindowsShown(m_display))
-                finish();
-        });
-        m_remaining.start(PollMs);
+    if (m_stopping)
+        finish();
+    else
+        whenWindowsGone([this] { finish(); });
+}
+
+void ContainedRun::whenWindowsGone(const std::function<void()>& then)
+{
+    if (!ClientWindowsShown(m_display)) {
+        then();
         return;
     }
-    finish();
+    disconnect(&m_remaining, nullptr, this, nullptr);
+    connect(&m_remaining, &QTimer::timeout, this, [this, then] {
+        if (ClientWindowsShown(m_display))
+            return;
+        m_remaining.stop();
+        then();
+    });
+    m_remaining.start(PollMs);
+}
+
+void ContainedRun::pieceGone(int code, QProcess::ExitStatus status)
+{
+    // The piece's helpers (a guardian that gives the display mode back) get their time, as when
+    // the run ends, before the next piece comes.
+    if (!desktop::waitForGroup(static_cast<pid_t>(m_pieceGroup), GraceMs))
+        kill(static_cast<pid_t>(-m_pieceGroup), SIGKILL);
+    m_guardian.ForgetGroup(static_cast<pid_t>(m_pieceGroup));
+    m_pieceGroup = 0;
+    m_pieceMessages.Drain();
+    emit PieceEnded(code, status);
 }
 
 void ContainedRun::finish()
@@ -340,6 +389,19 @@ void ContainedRun::Stop()
     });
 }
 
+void ContainedRun::EndPiece()
+{
+    if (m_ending || m_pieceGroup <= 0)
+        return;
+    // The whole group, and woken: a piece stopped by SIGSTOP takes its way out too.
+    kill(static_cast<pid_t>(-m_pieceGroup), SIGTERM);
+    kill(static_cast<pid_t>(-m_pieceGroup), SIGCONT);
+    QTimer::singleShot(GraceMs, this, [this, group = m_pieceGroup] {
+        if (group == m_pieceGroup && desktop::groupAlive(static_cast<pid_t>(group)))
+            kill(static_cast<pid_t>(-group), SIGKILL);
+    });
+}
+
 void ContainedRun::fail(int status, const QString& message)
 {
     if (m_ending)
@@ -372,8 +434,8 @@ void ContainedRun::endAll()
     endProcess(m_server, m_serverGroup);
     m_guardian.StandDown();
     m_pieceMessages.Drain();
-    if (m_window)
-        m_window->hide();
+    if (m_ownWindow)
+        m_ownWindow->hide();
 }
 
 }

@@ -7,9 +7,11 @@
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +43,11 @@ public:
     // `pieceFolder` holds the piece executables, already checked by CheckRun; `present` centres
     // the nested screen on a full-screen black window.
     ContainedRun(QString pieceFolder, const catalogue::Piece& piece, bool present, QObject* parent = nullptr);
+    // Pieces one after the other in one nested display, shown in `window`, the caller's, which
+    // stays open after the run (a loop starts the nested display again in it when it went away):
+    // a piece that ends leaves the display up (PieceEnded) for the next, started with StartPiece.
+    // The window's close box and its notices are the caller's to hear.
+    ContainedRun(QString pieceFolder, const catalogue::Piece& piece, NestedWindow& window, QObject* parent = nullptr);
     ~ContainedRun() override;
 
     void Start();
@@ -51,6 +58,15 @@ public:
     void AddPieceEnvironment(const QString& name, const QString& value);
     // Ends the piece (SIGTERM, then SIGKILL after a grace period) and everything else.
     void Stop();
+    // Pieces one after the other: starts `piece` in the nested display once the last has ended.
+    void StartPiece(const catalogue::Piece& piece);
+    // Pieces one after the other: ends the piece's process group (SIGTERM, then SIGKILL after a
+    // grace period); PieceEnded follows.
+    void EndPiece();
+    // The nested display's name (":3"), once the nested server has given it.
+    QString NestedDisplayName() const { return m_display; }
+    // The nested screen's size as it starts.
+    static QSize ScreenSize();
 
 signals:
     // The piece's exit status (128 + signal when a signal ended it; 0 when it ended on the SIGTERM
@@ -62,6 +78,12 @@ signals:
     // The piece and its helpers are gone; the nested display is still there, about to be ended.
     // What reads it finishes here: the display ends when the slots return.
     void DisplayEnding();
+    // The piece runs in the nested display.
+    void PieceStarted();
+    // Pieces one after the other: the piece has ended, with its exit code or the signal that ended
+    // it, and so have the windows of what it left running; the nested display stays up, unless the
+    // end was asked for (Finished follows).
+    void PieceEnded(int code, QProcess::ExitStatus status);
 
 private:
     void startServer();
@@ -70,6 +92,8 @@ private:
     void checkWindowManager();
     void startPiece();
     void pieceEnded(int code, QProcess::ExitStatus status);
+    void whenWindowsGone(const std::function<void()>& then);
+    void pieceGone(int code, QProcess::ExitStatus status);
     void finish();
     void serverEnded();
     void fail(int status, const QString& message);
@@ -80,6 +104,8 @@ private:
     QString m_piece;
     QString m_title;
     bool m_present { false };
+    // Pieces one after the other, in the caller's window.
+    bool m_succession { false };
     QString m_display;
     QByteArray m_serverOutput;
     QByteArray m_serverErrors;
@@ -92,7 +118,9 @@ private:
     // Watches, once the piece has ended, for the windows of what it left running.
     QTimer m_remaining;
     int m_windowManagerChecks { 0 };
-    std::unique_ptr<NestedWindow> m_window;
+    // The window showing the nested screen: the run's own, or the caller's.
+    std::unique_ptr<NestedWindow> m_ownWindow;
+    NestedWindow* m_window { nullptr };
     // Each child leads its own process group; the ids outlive the QProcess's knowledge of them.
     qint64 m_serverGroup { 0 };
     qint64 m_windowManagerGroup { 0 };

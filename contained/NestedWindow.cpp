@@ -78,7 +78,10 @@ void NestedWindow::Open()
 
 void NestedWindow::Hold(const QString& serverTitle)
 {
+    // A nested server started again in this window: the last one's window is gone, or going.
     m_serverTitle = serverTitle;
+    m_screen = 0;
+    m_pointer.reset();
 }
 
 void NestedWindow::PlaceClicks(const QString& display)

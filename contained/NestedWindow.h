@@ -33,7 +33,8 @@ public:
 
     // Shows the window, or the presentation.
     void Open();
-    // Takes the nested server's window, titled `serverTitle`, as soon as it shows.
+    // Takes the nested server's window, titled `serverTitle`, as soon as it shows; in place of the
+    // last one's, when a nested server is started again in this window.
     void Hold(const QString& serverTitle);
     // From now on the nested pointer is put, through the nested display `display`, where each click
     // on the nested screen is before the nested server hears of the click.

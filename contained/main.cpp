@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 #include "contained/ContainedRun.h"
 #include "contained/ExitStatus.h"
+#include "contained/LoopRun.h"
 #include "contained/RunRecording.h"
 #include "desktop/Display.h"
 #include "desktop/TerminationSignals.h"
@@ -19,6 +20,7 @@ void printHelp(std::FILE* to)
     std::fprintf(to,
         "usage : contained [--present] <pièce>\n"
         "        contained [--present] --record FICHIER [--web-copy] <pièce>\n"
+        "        contained --loop <pièce>[,<pièce>…]\n"
         "Lance une pièce dans un écran X imbriqué de 1024x768 (24 bits, 96 ppp), ouvert en fenêtre\n"
         "sur votre bureau : votre écran, son mode et votre pointeur restent tels quels. La fenêtre\n"
         "fermée, la pièce s'arrête ; la pièce finie, la fenêtre se ferme.\n"
@@ -26,9 +28,61 @@ void printHelp(std::FILE* to)
         "  --record FICHIER   enregistre l'écran imbriqué et le son de la pièce seule, sans perte,\n"
         "                     dans FICHIER.mkv (FFV1 et FLAC) ; le son reste audible\n"
         "  --web-copy         avec --record, fait aussi une copie légère FICHIER.webm (VP9 et Opus)\n"
+        "  --loop             les pièces l'une après l'autre, sans fin, en mode présentation : une\n"
+        "                     pièce finie, arrêtée, plantée ou qui ne répond plus laisse place à la\n"
+        "                     suivante (après la dernière, la première ; une seule pièce revient).\n"
+        "                     Chaque départ et chaque fin sont notés, datés, sur la sortie d'erreur.\n"
+        "                     Pour quitter : maintenir Ctrl+Alt+Q une seconde.\n"
         "  --help             affiche cette aide\n"
         "Les pièces : %s.\n",
         catalogue::PieceNames().toLocal8Bit().constData());
+}
+
+int refuse(const char* argument)
+{
+    std::fprintf(stderr, "contained : argument inattendu « %s ».\n", argument);
+    printHelp(stderr);
+    return 2;
+}
+
+int refuseTogether(const char* why)
+{
+    std::fprintf(stderr, "contained : %s\n", why);
+    printHelp(stderr);
+    return 2;
+}
+
+// Records the run into `file` (and its web copy after it): the piece starts once the recording has
+// its first picture, and plays into the recording's sink. The program's status is set when all
+// is done, the web copy included.
+std::unique_ptr<contained::RunRecording> recordRun(contained::ContainedRun& run, const QString& file, bool webCopy,
+    int& status)
+{
+    auto recording = std::make_unique<contained::RunRecording>(file, webCopy);
+    contained::RunRecording* recorder = recording.get();
+    auto failed = std::make_shared<bool>(false);
+    run.HoldPiece();
+    QObject::connect(&run, &contained::ContainedRun::DisplayReady, recorder, [&run, recorder](const QString& display) {
+        recorder->Start(display);
+        run.AddPieceEnvironment(QStringLiteral("PULSE_SINK"), recorder->SinkName());
+    });
+    QObject::connect(recorder, &contained::RunRecording::Recording, &run, &contained::ContainedRun::ReleasePiece);
+    QObject::connect(recorder, &contained::RunRecording::Failed, &run, [&run, failed](const QString& message) {
+        std::fprintf(stderr, "contained : %s\n", message.toLocal8Bit().constData());
+        *failed = true;
+        run.Stop();
+    });
+    QObject::connect(&run, &contained::ContainedRun::DisplayEnding, recorder, &contained::RunRecording::Finish);
+    QObject::connect(recorder, &contained::RunRecording::WebCopyDone, recorder, [&status] {
+        QCoreApplication::exit(status);
+    });
+    QObject::connect(&run, &contained::ContainedRun::Finished, recorder, [recorder, failed, &status](int ended) {
+        status = *failed ? contained::StatusRecordingFailed : ended;
+        if (!*failed)
+            std::fprintf(stderr, "contained : enregistré dans « %s ».\n", recorder->FileName().toLocal8Bit().constData());
+        recorder->MakeWebCopy();
+    });
+    return recording;
 }
 }
 
@@ -38,6 +92,7 @@ int main(int argc, char** argv)
     bool webCopy = false;
     const char* record = nullptr;
     const char* piece = nullptr;
+    const char* loop = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             printHelp(stdout);
@@ -48,31 +103,38 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--web-copy") == 0) {
             webCopy = true;
         } else if (std::strcmp(argv[i], "--record") == 0) {
-            if (i + 1 == argc || record) {
-                std::fprintf(stderr, "contained : --record s'écrit une fois, suivi du fichier où enregistrer.\n");
-                printHelp(stderr);
-                return 2;
-            }
+            if (i + 1 == argc || record)
+                return refuseTogether("--record s'écrit une fois, suivi du fichier où enregistrer.");
             record = argv[++i];
-        } else if (argv[i][0] == '-' || piece) {
-            std::fprintf(stderr, "contained : argument inattendu « %s ».\n", argv[i]);
-            printHelp(stderr);
-            return 2;
+        } else if (std::strcmp(argv[i], "--loop") == 0 && !loop && !piece) {
+            if (i + 1 == argc)
+                return refuse(argv[i]);
+            loop = argv[++i];
+        } else if (argv[i][0] == '-' || piece || loop) {
+            return refuse(argv[i]);
         } else {
             piece = argv[i];
         }
     }
-    if (!piece || (webCopy && !record)) {
-        if (piece)
-            std::fprintf(stderr, "contained : --web-copy va avec --record.\n");
+    if (!piece && !loop) {
         printHelp(stderr);
         return 2;
     }
+    if (webCopy && !record)
+        return refuseTogether("--web-copy va avec --record.");
+    if (loop && record)
+        return refuseTogether("--loop et --record ne vont pas ensemble.");
 
-    const QString pieceName = QString::fromLocal8Bit(piece);
-    if (const auto refusal = contained::CheckRun(platform::ProgramFolder(), pieceName)) {
-        std::fprintf(stderr, "contained : %s\n", refusal->message.toLocal8Bit().constData());
-        return refusal->status;
+    // Every piece is checked before anything starts.
+    const QStringList names = loop ? QString::fromLocal8Bit(loop).split(QLatin1Char(','))
+                                   : QStringList { QString::fromLocal8Bit(piece) };
+    QList<const catalogue::Piece*> pieces;
+    for (const QString& name : names) {
+        if (const auto refusal = contained::CheckRun(platform::ProgramFolder(), name)) {
+            std::fprintf(stderr, "contained : %s\n", refusal->message.toLocal8Bit().constData());
+            return refusal->status;
+        }
+        pieces.append(catalogue::FindPiece(name));
     }
     const QString recordFile = record ? QString::fromLocal8Bit(record) : QString();
     if (record) {
@@ -83,46 +145,27 @@ int main(int argc, char** argv)
     }
     if (!desktop::prepareDisplay("contained"))
         return 3;
-    const catalogue::Piece& found = *catalogue::FindPiece(pieceName);
     QApplication application(argc, argv);
-    // Docks match the window to the piece's desktop entry by its class, and show its icon.
-    QCoreApplication::setApplicationName(catalogue::DesktopName(found));
-    QApplication::setWindowIcon(icons::WindowIcon(catalogue::DesktopName(found)));
-    contained::ContainedRun run(platform::ProgramFolder(), found, present);
-    std::unique_ptr<contained::RunRecording> recording;
-    bool recordingFailed = false;
-    int status = 0;
-    if (record) {
-        recording = std::make_unique<contained::RunRecording>(recordFile, webCopy);
-        contained::RunRecording* recorder = recording.get();
-        // The piece starts once the recording has its first picture, and plays into the
-        // recording's sink.
-        run.HoldPiece();
-        QObject::connect(&run, &contained::ContainedRun::DisplayReady, recorder, [&run, recorder](const QString& display) {
-            recorder->Start(display);
-            run.AddPieceEnvironment(QStringLiteral("PULSE_SINK"), recorder->SinkName());
-        });
-        QObject::connect(recorder, &contained::RunRecording::Recording, &run, &contained::ContainedRun::ReleasePiece);
-        QObject::connect(recorder, &contained::RunRecording::Failed, &run, [&run, &recordingFailed](const QString& message) {
-            std::fprintf(stderr, "contained : %s\n", message.toLocal8Bit().constData());
-            recordingFailed = true;
-            run.Stop();
-        });
-        QObject::connect(&run, &contained::ContainedRun::DisplayEnding, recorder, &contained::RunRecording::Finish);
-        QObject::connect(recorder, &contained::RunRecording::WebCopyDone, &application, [&status] {
-            QCoreApplication::exit(status);
-        });
+    // Docks match the window to the piece's desktop entry by its class, and show its icon; a loop
+    // of pieces is the gallery's.
+    const QString desktopName = loop ? catalogue::GalleryDesktopName() : catalogue::DesktopName(*pieces.first());
+    QCoreApplication::setApplicationName(desktopName);
+    QApplication::setWindowIcon(icons::WindowIcon(desktopName));
+    const auto quit = [](int status) { QCoreApplication::exit(status); };
+    if (loop) {
+        contained::LoopRun run(platform::ProgramFolder(), pieces);
+        QObject::connect(&run, &contained::LoopRun::Finished, &application, quit);
+        desktop::OnTerminationSignals([&run] { run.Stop(); });
+        QMetaObject::invokeMethod(&run, &contained::LoopRun::Start, Qt::QueuedConnection);
+        return application.exec();
     }
-    QObject::connect(&run, &contained::ContainedRun::Finished, &application, [&](int ended) {
-        status = recordingFailed ? contained::StatusRecordingFailed : ended;
-        if (!recording) {
-            QCoreApplication::exit(status);
-            return;
-        }
-        if (!recordingFailed)
-            std::fprintf(stderr, "contained : enregistré dans « %s ».\n", recording->FileName().toLocal8Bit().constData());
-        recording->MakeWebCopy();
-    });
+    contained::ContainedRun run(platform::ProgramFolder(), *pieces.first(), present);
+    int status = 0;
+    std::unique_ptr<contained::RunRecording> recording;
+    if (record)
+        recording = recordRun(run, recordFile, webCopy, status);
+    else
+        QObject::connect(&run, &contained::ContainedRun::Finished, &application, quit);
     desktop::OnTerminationSignals([&run, &recording] {
         run.Stop();
         if (recording)

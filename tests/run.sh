@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./run refuses bad use before it installs or builds anything: an unknown piece or option is named
-# in French, after the command as typed, with status 2; piece names are taken in any case. The
+# in French, after the command as typed, with status 2; piece names are taken in any case, each of
+# a loop's. The
 # build it configures makes the pieces, the runner and the gallery, and neither the generators nor
 # the benchmarks.
 # run.sh <source folder>
@@ -33,6 +34,10 @@ cases=(
     "--web-copy stillpicture|2|err|./run : --web-copy va avec --record"
     "--direct --record $e2e_work/film letterfield|2|err|./run : --record enregistre une pièce dans son écran imbriqué"
     "--record $e2e_work/film --web-copy kallo0|1|err|"
+    "--loop stillpicture,nosuch|2|err|./run : pièce inconnue « nosuch »"
+    "--loop|2|err|./run : quelle pièce"
+    "--loop --present kallo0|2|err|s'excluent"
+    "--loop Kallo0,STILLPICTURE|1|err|"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r arguments status stream text <<<"$row"

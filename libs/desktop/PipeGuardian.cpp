@@ -16,6 +16,8 @@ namespace {
 constexpr int MaxTold = 16;
 // A number is sent as its decimal digits followed by NumberEnd.
 constexpr char NumberEnd = ';';
+// Before a number's digits: the number is taken off the list.
+constexpr char ForgetWord = '-';
 constexpr char StandDownWord = 'S';
 // How long StandDown waits to collect the guardian; it ends at once, but one stuck on a server
 // that does not answer must not hold the program.
@@ -95,6 +97,7 @@ void keepOnly(int pipe, int held)
     long told[MaxTold] = {};
     int count = 0;
     long number = 0;
+    bool forget = false;
     bool standDown = false;
     for (;;) {
         char byte = 0;
@@ -105,10 +108,15 @@ void keepOnly(int pipe, int held)
             break;
         if (byte >= '0' && byte <= '9') {
             number = number * 10 + (byte - '0');
+        } else if (byte == ForgetWord) {
+            forget = true;
         } else if (byte == NumberEnd) {
-            if (count < MaxTold)
+            if (forget)
+                count = static_cast<int>(std::remove(told, told + count, number) - told);
+            else if (count < MaxTold)
                 told[count++] = number;
             number = 0;
+            forget = false;
         } else if (byte == StandDownWord) {
             standDown = true;
         }
@@ -152,6 +160,13 @@ void PipeGuardian::Tell(long number)
 {
     char record[32];
     const int length = std::snprintf(record, sizeof record, "%ld%c", number, NumberEnd);
+    send(record, length);
+}
+
+void PipeGuardian::Forget(long number)
+{
+    char record[32];
+    const int length = std::snprintf(record, sizeof record, "%c%ld%c", ForgetWord, number, NumberEnd);
     send(record, length);
 }
 

@@ -29,8 +29,12 @@ public:
     // heldDescriptor, when given, stays open in the guardian until it ends (a claim that must last
     // until the guardian's work is done). True when the guardian runs.
     bool Start(Action action, int heldDescriptor = -1);
-    // A number for the action; the first sixteen are kept.
+    // A number for the action; sixteen at a time are kept, the first told.
     void Tell(long number);
+    // A number told before that the action no longer needs (a process group that has ended), which
+    // leaves room for another: a program that starts processes one after the other for days tells
+    // the guardian of each.
+    void Forget(long number);
     // The program has done the work itself: the guardian ends without acting, and is collected.
     void StandDown();
 

@@ -2,7 +2,8 @@
 # The runner refuses what it cannot do with a French message and a non-zero status, and leaves
 # nothing running: an unknown piece, a piece missing from its folder (looked for by its
 # executable's name, whatever the case it was typed in), no nested server to be found, no
-# display to show the nested screen on, a nested server that cannot start, a stray argument.
+# display to show the nested screen on, a nested server that cannot start, a stray argument; a
+# loop with one unknown piece among its own, or whose nested server cannot start.
 # One row a case: what to run | the status | words the message holds.
 # e2e_failures.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
@@ -23,6 +24,10 @@ rows=(
     "env PATH=$e2e_work/broken:$PATH $runner stillpicture|3|le serveur X imbriqué n'a pas pu démarrer sur l'affichage « $DISPLAY »"
     "env -u DISPLAY $runner stillpicture|3|DISPLAY n'est pas défini"
     "$runner --fullscreen stillpicture|2|argument inattendu « --fullscreen »"
+    "$runner --loop stillpicture,nosuch|2|pièce inconnue « nosuch »"
+    "$runner --loop|2|argument inattendu « --loop »"
+    "$runner --loop stillpicture kallo0|2|argument inattendu « kallo0 »"
+    "env PATH=$e2e_work/broken:$PATH $runner --loop stillpicture|3|le serveur X imbriqué n'a pas pu démarrer sur l'affichage « $DISPLAY »"
 )
 # Other tests may run nested servers beside this one: only those started under this script's mark
 # (the runner passes its environment on) count.
@@ -46,6 +51,7 @@ done
 
 "$runner" --help >"$e2e_work/help.txt" || fail "--help ended with $?"
 grep -q "usage : contained \[--present\] <pièce>" "$e2e_work/help.txt" || fail "--help printed: $(cat "$e2e_work/help.txt")"
+grep -qF "contained --loop <pièce>[,<pièce>…]" "$e2e_work/help.txt" || fail "--help does not tell the loop: $(cat "$e2e_work/help.txt")"
 mapfile -t names < <(catalogue_pieces)
 printf -v listed '%s, ' "${names[@]}"
 grep -qF "Les pièces : ${listed%, }." "$e2e_work/help.txt" || fail "--help does not list the pieces: $(cat "$e2e_work/help.txt")"

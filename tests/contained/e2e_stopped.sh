@@ -18,14 +18,6 @@ head -c 600 /dev/zero | tr '\0' x | dd of="$damaged/Data.mp3" bs=1 seek=2000 con
 
 # The piece crashes; the sanitizers must not take the signal over and end the piece themselves.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:handle_segv=0" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:handle_segv=0"
-crash() {
-    kill -SEGV "$nested_pid"
-}
-
-kill_server() {
-    kill -KILL "$server_pid"
-}
-
 # Once Kallo1's decoder has read well past the damage, the user closes the window.
 close_past_damage() {
     wait_until 30 read_past "$nested_pid" "$damaged/Data.mp3" 8000 || fail "Kallo1 did not read its Data.mp3 past the damage"

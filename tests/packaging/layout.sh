@@ -3,7 +3,7 @@
 # from their own folder together, the link Kallo0 starts as its sibling; no build-tree search path
 # in any program; the commands, entries and icons where desktops look; the one French manual page,
 # which man finds for every command, naming each piece by its title beside its command and telling
-# how to leave the pieces and the presentation.
+# how to leave the pieces, the presentation and the loop; the exhibition's example service.
 # layout.sh <stage> <source folder> <build folder>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/expected.sh"
@@ -48,6 +48,16 @@ for command in "${commands[@]}"; do
     [ -x "$root/usr/bin/$command" ] || fail "no command $command"
 done
 
+# The exhibition's example service starts the installed runner's loop on pieces it knows.
+service=$root/usr/share/doc/$package/examples/$package-boucle.service
+start=$(sed -n 's/^ExecStart=//p' "$service" 2>/dev/null)
+read -r runner option looped <<<"$start"
+{ [ "$runner" = "/usr/lib/$package/contained" ] && [ "$option" = --loop ]; } \
+    || fail "the example service starts \"$start\", not /usr/lib/$package/contained --loop"
+for looped_piece in ${looped//,/ }; do
+    [ -x "$programs/$looped_piece" ] || fail "the example service loops $looped_piece, which is not installed"
+done
+
 manuals=$root/usr/share/man
 # French readers find it under fr/, everyone else in the default place.
 for row in "fr|fr/man6" "C|man6"; do
@@ -70,6 +80,8 @@ done < <(catalogue_columns id title)
 # what it tells | text that tells it
 told=(
     "how to leave the presentation|Pour quitter : maintenir Ctrl+Alt+Q une seconde."
+    "the loop|contained --loop stillpicture,pictureswap"
+    "the loop's way out|Seuls Ctrl+Alt+Q maintenu une seconde, ou les signaux SIGTERM et SIGINT, arrêtent la boucle."
     "letterfield's closing phase|Échap ne l'arrête pas d'un coup : la pièce entre dans sa phase de clôture."
     "Kallo0's and Kallo1's way out|chacune se ferme par le bouton de fermeture"
     "Kallo1 pushed off the screen|se ferme aussi quand on la pousse hors de l'écran"

@@ -429,6 +429,16 @@ wait_for_contained_piece() { # wait_for_contained_piece <runner pid> <piece>
     wait_until 30 has_window "$nested_pid" "$nested" || fail "no window of $2 appeared in the nested display $nested"
 }
 
+# Ends the contained piece (nested_pid) as a fault of its own would.
+crash() {
+    kill -SEGV "$nested_pid"
+}
+
+# Kills the nested server (server_pid) under the piece, whose X connection then breaks.
+kill_server() {
+    kill -KILL "${server_pid:?the nested server is not known}"
+}
+
 # The nested server's own window, which the runner's window takes in: the deepest of its tree
 # (xwininfo lists only the window's descendants indented); nothing before it is taken in.
 nested_screen() { # nested_screen <runner's window>

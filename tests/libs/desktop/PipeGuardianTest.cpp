@@ -63,8 +63,17 @@ void writeAll(int descriptor, const std::string& text)
     if (!started)
         _exit(2);
     close(report);
-    for (const long number : { 7L, 1234L, 42L })
+    // More numbers than the guardian keeps at once come and go before the last ones: each one
+    // forgotten leaves room for another.
+    for (long number = 100; number < 140; ++number) {
         guardian.Tell(number);
+        guardian.Forget(number);
+    }
+    guardian.Tell(7);
+    guardian.Tell(5);
+    guardian.Tell(1234);
+    guardian.Forget(5);
+    guardian.Tell(42);
     writeAll(ready, "!");
     if (ending.StandsDown)
         guardian.StandDown();

@@ -1,0 +1,70 @@
+#include "contained/LoopJournal.h"
+
+#include "contained/SignalName.h"
+
+#include <cstdio>
+
+namespace contained {
+
+namespace {
+QString quoted(const QString& title)
+{
+    return QStringLiteral("« %1 »").arg(title);
+}
+}
+
+void LoopJournal::Started(const QString& title) const
+{
+    write(QStringLiteral("%1 démarre").arg(quoted(title)));
+}
+
+void LoopJournal::Ended(const QString& title, int code, QProcess::ExitStatus status, const QString& next) const
+{
+    QString event = status == QProcess::CrashExit
+        ? QStringLiteral("%1 s'est arrêtée sur le signal %2").arg(quoted(title), SignalName(code))
+        : QStringLiteral("%1 s'est terminée (code %2)").arg(quoted(title)).arg(code);
+    if (next == title)
+        event += QStringLiteral(", relance");
+    else if (!next.isEmpty())
+        event += QStringLiteral(", place à %1").arg(quoted(next));
+    write(event);
+}
+
+void LoopJournal::Unanswered(const QString& title, int seconds) const
+{
+    write(QStringLiteral("%1 ne répond plus au gestionnaire de fenêtres depuis %2 s : arrêt").arg(quoted(title)).arg(seconds));
+}
+
+void LoopJournal::Windowless(const QString& title, int seconds) const
+{
+    write(QStringLiteral("%1 ne montre aucune fenêtre depuis %2 s : arrêt").arg(quoted(title)).arg(seconds));
+}
+
+void LoopJournal::DisplayLost(const QString& title) const
+{
+    write(QStringLiteral("l'écran imbriqué s'est arrêté sous %1, relance de l'écran").arg(quoted(title)));
+}
+
+void LoopJournal::Notice(const QString& message) const
+{
+    write(message);
+}
+
+void LoopJournal::Left() const
+{
+    write(QStringLiteral("fin de la boucle"));
+}
+
+QString LoopJournal::line(const QDateTime& at, const QString& event)
+{
+    return QStringLiteral("contained : %1 : %2").arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), event);
+}
+
+void LoopJournal::write(const QString& event) const
+{
+    // A journal reads the stream line by line: each line goes out whole, at once.
+    std::fprintf(stderr, "%s\n", line(QDateTime::currentDateTime(), event).toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QProcess>
+#include <QString>
+
+namespace contained {
+
+// What a loop of pieces does, told for a service manager's journal: one dated French line on
+// standard error for each start, end and start again, « contained : 2026-12-16 23:41:07 : … ».
+class LoopJournal {
+public:
+    void Started(const QString& title) const;
+    // A piece has ended by itself or was ended: its exit code or the signal that ended it, and the
+    // title of the piece that comes next, if the loop goes on.
+    void Ended(const QString& title, int code, QProcess::ExitStatus status, const QString& next) const;
+    void Unanswered(const QString& title, int seconds) const;
+    void Windowless(const QString& title, int seconds) const;
+    void DisplayLost(const QString& title) const;
+    void Notice(const QString& message) const;
+    void Left() const;
+
+private:
+    // One line of the journal, without its line end.
+    static QString line(const QDateTime& at, const QString& event);
+    void write(const QString& event) const;
+};
+
+}

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The unattended loop: `contained --loop stillpicture,pictureswap` shows the pieces one after the
+# other in a presentation, for as long as nobody takes its way out. However a piece ends (a click
+# on stillpicture, SIGKILL, SIGSEGV) the next in the list starts, the first again after the last,
+# under the same black window and in the same nested display; a piece stopped by SIGSTOP answers
+# no ping and is ended, then replaced. Each start and end is one dated French line on standard
+# error. The presentation's own way out (Ctrl+Alt+Q held) ends the loop as SIGTERM does: with 0,
+# the last end told, and nothing left running. A piece that shows no window for 30 s is ended too.
+# A nested server killed under a piece is started again, under the same black window.
+# One row a case: the piece running | what happens to it | the piece next | whether the nested
+# server is the same or a new one | the journal's lines about it, split by ";".
+# e2e_loop.sh <contained>
+source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../support/catalogue.sh"
+runner=$1
+
+# The piece crashes; the sanitizers must not take the signal over and end the piece themselves.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:handle_segv=0" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:handle_segv=0"
+
+still=$(catalogue_title stillpicture) || fail "stillpicture has no title in the catalogue"
+swap=$(catalogue_title pictureswap) || fail "pictureswap has no title in the catalogue"
+
+# A click anywhere on the nested screen, centred in the presentation, ends stillpicture.
+click() {
+    IFS=x read -r width height < <(screen_size)
+    click_on_arrival $((width / 2)) $((height / 2))
+}
+kill_it() { kill -KILL "$nested_pid"; }
+# Stopped, it reads no events: the ping the runner sends its window stays unanswered.
+hang() { kill -STOP "$nested_pid"; }
+
+# The journal's events, without their "contained : <date> <time> : ", each dated as it must be.
+events() {
+    sed -nE 's/^contained : [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} : //p' "$e2e_work/piece.err"
+}
+
+starts_told() { events | grep -c " démarre$"; }
+
+# Fails unless each of the lines split by ";" is in the journal, after the ones looked at so far.
+expect_events() { # expect_events <lines>
+    local wanted line seen
+    IFS=';' read -r -a wanted <<<"$1"
+    for line in "${wanted[@]}"; do
+        seen=$(events | tail -n +$((told + 1)) | grep -nxF -m 1 "$line")
+        [ -n "$seen" ] || fail "the journal does not say \"$line\" after its first $told lines"
+        told=$((told + ${seen%%:*}))
+    done
+}
+
+# The processes of the run as they are now, added to those seen before.
+note_processes() {
+    mapfile -t -O "${#seen_pids[@]}" seen_pids < <(descendants_of "$runner_pid")
+}
+
+# Starts the loop on the pieces and waits until the first shows a window in the nested display.
+start_loop() { # start_loop <pieces> <first piece>
+    "$runner" --loop "$1" 2>"$e2e_work/piece.err" &
+    runner_pid=$!
+    piece_pid=$runner_pid
+    wait_for_contained_piece "$runner_pid" "$2"
+}
+
+rows=(
+    "stillpicture|click|pictureswap|same|« $still » s'est terminée (code 0), place à « $swap »;« $swap » démarre"
+    "pictureswap|kill_it|stillpicture|same|« $swap » s'est arrêtée sur le signal 9 (SIGKILL), place à « $still »;« $still » démarre"
+    "stillpicture|crash|pictureswap|same|« $still » s'est arrêtée sur le signal 11 (SIGSEGV), place à « $swap »;« $swap » démarre"
+    "pictureswap|hang|stillpicture|same|« $swap » ne répond plus au gestionnaire de fenêtres depuis 6 s : arrêt;« $swap » s'est arrêtée sur le signal 15 (SIGTERM), place à « $still »;« $still » démarre"
+    "stillpicture|kill_server|pictureswap|new|l'écran imbriqué s'est arrêté sous « $still », relance de l'écran;« $swap » démarre"
+)
+start_loop stillpicture,pictureswap stillpicture
+presentation=$(window_titled "$still") || fail "no presentation window titled \"$still\""
+server_pid=$(pgrep -P "$runner_pid" -x Xephyr) || fail "the loop runs no nested server"
+seen_pids=()
+told=0
+expect_events "« $still » démarre"
+for row in "${rows[@]}"; do
+    IFS='|' read -r piece happening following server lines <<<"$row"
+    ended=$nested_pid
+    note_processes
+    "$happening"
+    expect_gone 30 "$piece after $happening" "$ended"
+    wait_for_contained_piece "$runner_pid" "$following"
+    [ "$nested_pid" != "$ended" ] || fail "$piece after $happening: still the same process"
+    window_shown "$presentation" || fail "$piece after $happening: the presentation window went away"
+    if [ "$server" = same ]; then
+        [ "$(pgrep -P "$runner_pid" -x Xephyr)" = "$server_pid" ] || fail "$piece after $happening: the nested server was started again"
+    else
+        new_server=$(pgrep -P "$runner_pid" -x Xephyr) || fail "$piece after $happening: no nested server"
+        [ "$new_server" != "$server_pid" ] || fail "$piece after $happening: the same nested server"
+        server_pid=$new_server
+    fi
+    expect_events "$lines"
+    echo "$piece, $happening: $following follows"
+done
+
+# A piece that answers its pings stays, however long it runs: nothing to wait for, it must simply
+# outlive the time an answer may take, and a few pings more.
+staying=$nested_pid
+sleep 10
+[ "$(piece_of "$runner_pid" pictureswap)" = "$staying" ] || fail "a piece that answers its pings was ended: $(events | tail -n 3)"
+
+# The way out, held a second.
+note_processes
+xdotool keydown ctrl+alt+q
+wait_until 20 ! piece_running
+xdotool keyup ctrl+alt+q
+expect_exit 0
+expect_gone 10 "after the loop's way out" "${seen_pids[@]}"
+expect_display_released "$nested" "$server_pid"
+expect_events "« $swap » s'est arrêtée sur le signal 15 (SIGTERM);fin de la boucle"
+echo "way out: ok"
+
+# Asked to end from outside, as a service manager does; the piece's name in any case.
+start_loop PictureSwap pictureswap
+told=0
+expect_events "« $swap » démarre"
+seen_pids=()
+note_processes
+server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
+kill -TERM "$runner_pid"
+expect_exit 0 20
+expect_gone 10 "after SIGTERM to the loop" "${seen_pids[@]}"
+expect_display_released "$nested" "$server_pid"
+expect_events "« $swap » s'est arrêtée sur le signal 15 (SIGTERM);fin de la boucle"
+echo "SIGTERM: ok"
+
+# A piece that shows no window: after 30 s it is ended, and comes back. The runner beside a
+# stillpicture that only waits.
+windowless=$e2e_work/windowless
+mkdir -p "$windowless"
+cp "$runner" "$windowless/contained"
+printf '#!/bin/sh\nexec sleep 600\n' >"$windowless/stillpicture"
+chmod +x "$windowless/stillpicture"
+"$windowless/contained" --loop stillpicture 2>"$e2e_work/piece.err" &
+runner_pid=$!
+piece_pid=$runner_pid
+told=0
+first=$(wait_for_output 30 piece_of "$runner_pid" sleep) || fail "the loop did not start the windowless piece"
+wait_until 60 grep -qF "ne montre aucune fenêtre" "$e2e_work/piece.err" || fail "a piece without a window was left running: $(events)"
+expect_gone 10 "the windowless piece" "$first"
+wait_until 10 prints 2 starts_told || fail "the windowless piece did not come back: $(events)"
+expect_events "« $still » démarre;« $still » ne montre aucune fenêtre depuis 30 s : arrêt;« $still » s'est arrêtée sur le signal 15 (SIGTERM), relance;« $still » démarre"
+kill -TERM "$runner_pid"
+expect_exit 0 20
+echo "windowless: ok"
+echo "contained loop: ok"
