@@ -38,6 +38,7 @@ cases=(
     "--loop|2|err|./run : quelle pièce"
     "--loop --present kallo0|2|err|s'excluent"
     "--loop Kallo0,STILLPICTURE|1|err|"
+    "--loop stillpicture --record $e2e_work/film|2|err|./run : --loop et --record ne vont pas ensemble"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r arguments status stream text <<<"$row"
