@@ -24,8 +24,9 @@ struct Refusal {
 
 // Looks, before anything is started, for what a contained run needs: a known piece (its name in
 // any case) in `pieceFolder`, the nested X server and the window manager installed, and a display to show
-// the nested screen on. Nothing when all is there.
-std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece);
+// the nested screen on. Nothing when all is there. With `vnc`, the piece's X server is Xvnc and no
+// display is needed.
+std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece, bool vnc = false);
 
 // One piece run inside a nested X server of its own (1024x768, 24 bits, 96 dpi) shown as a window
 // on the user's display: the nested server, a window manager inside it, then the piece. The user's
@@ -42,6 +43,9 @@ public:
     ContainedRun(QString pieceFolder, const catalogue::Piece& piece, bool present, QObject* parent = nullptr);
     ~ContainedRun() override;
 
+    // Before Start: the piece's X server is Xvnc, seen by VNC viewers through the Unix socket at
+    // `socketPath` only, instead of a nested server shown in a window on the user's display.
+    void ServeOverVnc(const QString& socketPath);
     void Start();
     // Ends the piece (SIGTERM, then SIGKILL after a grace period) and everything else.
     void Stop();
@@ -54,6 +58,8 @@ signals:
 
 private:
     void startServer();
+    QString serverProgram() const;
+    QStringList serverArguments(const QString& title) const;
     void readServerOutput();
     void serverReady();
     void checkWindowManager();
@@ -69,6 +75,8 @@ private:
     QString m_piece;
     QString m_title;
     bool m_present { false };
+    // Where Xvnc takes VNC viewers; empty for a nested server in a window.
+    QString m_vncSocket;
     QString m_display;
     QByteArray m_serverOutput;
     QByteArray m_serverErrors;
