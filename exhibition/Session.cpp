@@ -1,6 +1,9 @@
 #include "exhibition/Session.h"
 
+#include "exhibition/Confinement.h"
+
 #include <QDir>
+#include <QStandardPaths>
 #include <QProcessEnvironment>
 
 #include <csignal>
@@ -31,6 +34,7 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
     connect(&m_timeLimit, &QTimer::timeout, this, [this] { End(TimeOver, QStringLiteral("temps écoulé")); });
     connect(&m_retry, &QTimer::timeout, this, &Session::connectViewer);
     connect(&m_viewer, &QLocalSocket::connected, this, [this] {
+        m_screenShown = true;
         m_viewer.write(m_waiting);
         m_waiting.clear();
     });
@@ -63,14 +67,23 @@ bool Session::Start()
     m_runner.setProcessEnvironment(environment);
     m_runner.setStandardOutputFile(QProcess::nullDevice());
     m_runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The runner ends its piece and server when this server goes, however it goes.
+    // The session's processes write their sockets into its folder, as the visitor's user.
+    if (!GiveToVisitor(m_folder.path()))
+        return false;
+    // The session ends when this server goes, however it goes (the signal is set once the user
+    // has changed, which clears it).
     m_runner.setChildProcessModifier([] {
         setpgid(0, 0);
+        DropRoot();
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
     connect(&m_runner, &QProcess::finished, this, &Session::runnerEnded);
-    m_runner.start(m_settings.programFolder + QStringLiteral("/contained"),
-        { QStringLiteral("--vnc"), m_folder.filePath(QStringLiteral("vnc")), m_piece });
+    const QStringList runner {
+        m_settings.programFolder + QStringLiteral("/contained"),
+        QStringLiteral("--vnc"), m_folder.filePath(QStringLiteral("vnc")), m_piece,
+    };
+    m_runner.start(QStandardPaths::findExecutable(QStringLiteral("bwrap")),
+        ConfinementArguments({ m_settings.programFolder, m_folder.path() }) + runner);
     if (!m_runner.waitForStarted())
         return false;
     m_grace.start(m_settings.graceSeconds * 1000);
@@ -156,7 +169,10 @@ void Session::runnerEnded()
         m_grace.stop();
         m_timeLimit.stop();
         m_retry.stop();
-        closePage(PieceEnded, QStringLiteral("pièce finie"));
+        if (m_screenShown)
+            closePage(PieceEnded, QStringLiteral("pièce finie"));
+        else
+            closePage(NotStarted, QStringLiteral("pièce non démarrée"));
     }
     m_viewer.abort();
     m_folder.remove();

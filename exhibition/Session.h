@@ -21,10 +21,12 @@ enum PageClose : quint16 {
     TimeOver = 4001,
     Refused = 4002,
     ServerStopping = 4003,
+    // The piece's screen never came.
+    NotStarted = 4004,
 };
 
-// One visitor's piece: the runner serving it over VNC through a socket in a folder of the
-// session's own, and the page's WebSocket, whose binary messages carry the VNC stream both ways
+// One visitor's piece: the runner, confined, serving it over VNC through a socket in a folder of
+// the session's own, and the page's WebSocket, whose binary messages carry the VNC stream both ways
 // (what the page sends passes an RfbClientFilter first). It ends when the piece ends, when the
 // page has been away for the grace period, at the time limit, or when told; everything it
 // started and made goes with it.
@@ -71,6 +73,7 @@ private:
     QTimer m_timeLimit;
     QTimer m_retry;
     int m_connectTries { 0 };
+    bool m_screenShown { false };
     bool m_ending { false };
 };
 

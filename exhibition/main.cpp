@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
     const QFileInfo runner(settings.programFolder + QStringLiteral("/contained"));
     if (!runner.isFile() || !runner.isExecutable())
         return refuse(QStringLiteral("le lanceur « contained » est introuvable dans %1.").arg(settings.programFolder));
+    if (QStandardPaths::findExecutable(QStringLiteral("bwrap")).isEmpty())
+        return refuse(QStringLiteral("bubblewrap, qui isole chaque séance, est introuvable ; installez le paquet bubblewrap."));
     exhibition::ExhibitionServer server(settings);
     const quint16 port = server.Listen();
     if (port == 0)

@@ -17,6 +17,7 @@ const closings = {
     4001: ['timeover', 'Le temps de la visite est écoulé.'],
     4002: ['refused', 'La séance a été refusée.'],
     4003: ['lost', 'Le serveur s\'est arrêté.'],
+    4004: ['refused', 'La pièce n\'a pas pu démarrer.'],
 };
 
 async function startSession() {

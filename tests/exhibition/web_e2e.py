@@ -26,6 +26,9 @@ work = tempfile.mkdtemp(prefix="web-e2e-")
 # The sessions' folders go under a temporary folder of this test's own, to be counted.
 sessions_tmp = os.path.join(work, "tmp")
 os.mkdir(sessions_tmp)
+# As /tmp is: the sessions' processes run as another user, which must reach their folders.
+os.chmod(work, 0o755)
+os.chmod(sessions_tmp, 0o1777)
 # Longer than any wait of the test: only a page's going ends its session.
 GRACE = 10
 
