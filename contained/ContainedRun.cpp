@@ -89,7 +89,7 @@ QSize ContainedRun::ScreenSize()
     return QSize(ScreenWidth, ScreenHeight);
 }
 
-std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece)
+std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece, bool vnc)
 {
     const catalogue::Piece* known = catalogue::FindPiece(piece);
     if (!known)
@@ -97,12 +97,17 @@ std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece
     const QFileInfo executable(pieceFolder + QLatin1Char('/') + known->name);
     if (!executable.isFile() || !executable.isExecutable())
         return Refusal { StatusNoPiece, QStringLiteral("la pièce « %1 » est introuvable dans %2.").arg(known->name, pieceFolder) };
-    if (QStandardPaths::findExecutable(QStringLiteral("Xephyr")).isEmpty())
+    if (vnc && QStandardPaths::findExecutable(QStringLiteral("Xvnc")).isEmpty())
+        return Refusal { StatusNoDisplay, QStringLiteral("le serveur X Xvnc est introuvable ; "
+                                                         "installez le paquet tigervnc-standalone-server.") };
+    if (!vnc && QStandardPaths::findExecutable(QStringLiteral("Xephyr")).isEmpty())
         return Refusal { StatusNoDisplay, QStringLiteral("le serveur X imbriqué Xephyr est introuvable ; "
                                                          "installez le paquet xserver-xephyr.") };
     if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
         return Refusal { StatusNoDisplay, QStringLiteral("le gestionnaire de fenêtres openbox est introuvable ; "
                                                          "installez le paquet openbox.") };
+    if (vnc)
+        return std::nullopt;
     const QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty())
         return Refusal { StatusNoDisplay, QStringLiteral("aucun affichage X où ouvrir l'écran imbriqué "
@@ -113,10 +118,19 @@ std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece
     return std::nullopt;
 }
 
+void ContainedRun::ServeOverVnc(const QString& socketPath)
+{
+    m_vncSocket = socketPath;
+}
+
 void ContainedRun::Start()
 {
     if (!m_guardian.Start()) {
         fail(StatusNoDisplay, QStringLiteral("impossible de lancer le processus de garde."));
+        return;
+    }
+    if (!m_vncSocket.isEmpty()) {
+        startServer();
         return;
     }
     if (!m_window) {
@@ -135,19 +149,8 @@ void ContainedRun::startServer()
     // ours would leave it without the display modes that letterfield switches to). Ours finds it
     // by a title no other window has.
     const QString title = QStringLiteral("%1 (%2)").arg(m_piece).arg(QCoreApplication::applicationPid());
-    m_window->Hold(title);
-    const QStringList arguments {
-        QStringLiteral("-displayfd"), QStringLiteral("1"),
-        QStringLiteral("-screen"), QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
-        QStringLiteral("-dpi"), QStringLiteral("96"),
-        // Pieces that move the pointer move the nested one: only a cursor drawn by the nested
-        // server shows those moves.
-        QStringLiteral("-sw-cursor"),
-        QStringLiteral("-no-host-grab"),
-        QStringLiteral("-title"), title,
-        QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-        QStringLiteral("-noreset"),
-    };
+    if (m_window)
+        m_window->Hold(title);
     ownGroup(m_server);
     connect(&m_server, &QProcess::readyReadStandardOutput, this, &ContainedRun::readServerOutput);
     connect(&m_server, &QProcess::readyReadStandardError, this, [this] {
@@ -157,18 +160,60 @@ void ContainedRun::startServer()
     connect(&m_server, &QProcess::finished, this, &ContainedRun::serverEnded);
     connect(&m_server, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué Xephyr n'a pas pu être lancé : %1.")
-                                      .arg(m_server.errorString()));
+            fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué %1 n'a pas pu être lancé : %2.")
+                                      .arg(serverProgram(), m_server.errorString()));
     });
     connect(&m_readiness, &QTimer::timeout, this, [this] {
         fail(StatusNoDisplay, QStringLiteral("le serveur X imbriqué ne répond pas."));
     });
-    m_server.start(QStandardPaths::findExecutable(QStringLiteral("Xephyr")), arguments);
+    m_server.start(QStandardPaths::findExecutable(serverProgram()), serverArguments(title));
     if (!m_server.waitForStarted())
         return;
     m_serverGroup = m_server.processId();
     m_guardian.WatchGroup(static_cast<pid_t>(m_serverGroup));
     m_readiness.start(ServerStartMs);
+}
+
+QString ContainedRun::serverProgram() const
+{
+    return m_vncSocket.isEmpty() ? QStringLiteral("Xephyr") : QStringLiteral("Xvnc");
+}
+
+QStringList ContainedRun::serverArguments(const QString& title) const
+{
+    QStringList arguments {
+        QStringLiteral("-displayfd"), QStringLiteral("1"),
+        QStringLiteral("-dpi"), QStringLiteral("96"),
+        QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+        QStringLiteral("-noreset"),
+    };
+    if (m_vncSocket.isEmpty()) {
+        return arguments + QStringList {
+            QStringLiteral("-screen"), QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight),
+            // Pieces that move the pointer move the nested one: only a cursor drawn by the nested
+            // server shows those moves.
+            QStringLiteral("-sw-cursor"),
+            QStringLiteral("-no-host-grab"),
+            QStringLiteral("-title"), title,
+        };
+    }
+    // Its RandR sizes include the 800x600 that letterfield switches to. Viewers reach it through
+    // the socket alone, which only the program that asked for it can open: no password is needed.
+    // A viewer may show the screen and move the pointer and press keys, nothing more: no resizing
+    // the screen, no clipboard.
+    return arguments + QStringList {
+        QStringLiteral("-geometry"), QStringLiteral("%1x%2").arg(ScreenWidth).arg(ScreenHeight),
+        QStringLiteral("-depth"), QStringLiteral("24"),
+        QStringLiteral("-desktop"), m_title,
+        QStringLiteral("-rfbunixpath"), m_vncSocket,
+        QStringLiteral("-rfbunixmode"), QStringLiteral("0600"),
+        QStringLiteral("-rfbport"), QStringLiteral("-1"),
+        QStringLiteral("-SecurityTypes"), QStringLiteral("None"),
+        QStringLiteral("-AcceptSetDesktopSize=0"),
+        QStringLiteral("-AcceptCutText=0"),
+        QStringLiteral("-SendCutText=0"),
+        QStringLiteral("-SendPrimary=0"),
+    };
 }
 
 void ContainedRun::readServerOutput()
@@ -195,7 +240,8 @@ void ContainedRun::serverReady()
         fail(StatusNoDisplay, QStringLiteral("impossible de joindre le serveur X imbriqué %1.").arg(m_display));
         return;
     }
-    m_window->PlaceClicks(m_display);
+    if (m_window)
+        m_window->PlaceClicks(m_display);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_windowManager.setProcessEnvironment(environment);

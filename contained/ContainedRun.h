@@ -27,8 +27,9 @@ struct Refusal {
 
 // Looks, before anything is started, for what a contained run needs: a known piece (its name in
 // any case) in `pieceFolder`, the nested X server and the window manager installed, and a display to show
-// the nested screen on. Nothing when all is there.
-std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece);
+// the nested screen on. Nothing when all is there. With `vnc`, the piece's X server is Xvnc and no
+// display is needed.
+std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece, bool vnc = false);
 
 // One piece run inside a nested X server of its own (1024x768, 24 bits, 96 dpi) shown as a window
 // on the user's display: the nested server, a window manager inside it, then the piece. The user's
@@ -50,6 +51,9 @@ public:
     ContainedRun(QString pieceFolder, const catalogue::Piece& piece, NestedWindow& window, QObject* parent = nullptr);
     ~ContainedRun() override;
 
+    // Before Start: the piece's X server is Xvnc, seen by VNC viewers through the Unix socket at
+    // `socketPath` only, instead of a nested server shown in a window on the user's display.
+    void ServeOverVnc(const QString& socketPath);
     void Start();
     // The piece waits, once the nested display is ready, until ReleasePiece.
     void HoldPiece();
@@ -87,6 +91,8 @@ signals:
 
 private:
     void startServer();
+    QString serverProgram() const;
+    QStringList serverArguments(const QString& title) const;
     void readServerOutput();
     void serverReady();
     void checkWindowManager();
@@ -106,6 +112,8 @@ private:
     bool m_present { false };
     // Pieces one after the other, in the caller's window.
     bool m_succession { false };
+    // Where Xvnc takes VNC viewers; empty for a nested server in a window.
+    QString m_vncSocket;
     QString m_display;
     QByteArray m_serverOutput;
     QByteArray m_serverErrors;

@@ -18,7 +18,7 @@ namespace {
 void printHelp(std::FILE* to)
 {
     std::fprintf(to,
-        "usage : contained [--present] <pièce>\n"
+        "usage : contained [--present | --vnc <prise>] <pièce>\n"
         "        contained [--present] --record FICHIER [--web-copy] <pièce>\n"
         "        contained --loop <pièce>[,<pièce>…]\n"
         "Lance une pièce dans un écran X imbriqué de 1024x768 (24 bits, 96 ppp), ouvert en fenêtre\n"
@@ -28,6 +28,8 @@ void printHelp(std::FILE* to)
         "  --record FICHIER   enregistre l'écran imbriqué et le son de la pièce seule, sans perte,\n"
         "                     dans FICHIER.mkv (FFV1 et FLAC) ; le son reste audible\n"
         "  --web-copy         avec --record, fait aussi une copie légère FICHIER.webm (VP9 et Opus)\n"
+        "  --vnc <prise>      l'écran de la pièce servi en VNC par la prise Unix donnée, sans\n"
+        "                     fenêtre ni affichage X de bureau\n"
         "  --loop             les pièces l'une après l'autre, sans fin, en mode présentation : une\n"
         "                     pièce finie, arrêtée, plantée ou qui ne répond plus laisse place à la\n"
         "                     suivante (après la dernière, la première ; une seule pièce revient).\n"
@@ -93,6 +95,7 @@ int main(int argc, char** argv)
     const char* record = nullptr;
     const char* piece = nullptr;
     const char* loop = nullptr;
+    QString vncSocket;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             printHelp(stdout);
@@ -106,6 +109,8 @@ int main(int argc, char** argv)
             if (i + 1 == argc || record)
                 return refuseTogether("--record s'écrit une fois, suivi du fichier où enregistrer.");
             record = argv[++i];
+        } else if (std::strcmp(argv[i], "--vnc") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
+            vncSocket = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(argv[i], "--loop") == 0 && !loop && !piece) {
             if (i + 1 == argc)
                 return refuse(argv[i]);
@@ -124,13 +129,18 @@ int main(int argc, char** argv)
         return refuseTogether("--web-copy va avec --record.");
     if (loop && record)
         return refuseTogether("--loop et --record ne vont pas ensemble.");
+    const bool vnc = !vncSocket.isEmpty();
+    if (vnc && present)
+        return refuseTogether("--present et --vnc ne vont pas ensemble.");
+    if (vnc && (loop || record))
+        return refuseTogether("--vnc ne va ni avec --loop ni avec --record.");
 
     // Every piece is checked before anything starts.
     const QStringList names = loop ? QString::fromLocal8Bit(loop).split(QLatin1Char(','))
                                    : QStringList { QString::fromLocal8Bit(piece) };
     QList<const catalogue::Piece*> pieces;
     for (const QString& name : names) {
-        if (const auto refusal = contained::CheckRun(platform::ProgramFolder(), name)) {
+        if (const auto refusal = contained::CheckRun(platform::ProgramFolder(), name, vnc)) {
             std::fprintf(stderr, "contained : %s\n", refusal->message.toLocal8Bit().constData());
             return refusal->status;
         }
@@ -143,34 +153,40 @@ int main(int argc, char** argv)
             return refusal->status;
         }
     }
-    if (!desktop::prepareDisplay("contained"))
+    if (!vnc && !desktop::prepareDisplay("contained"))
         return 3;
-    QApplication application(argc, argv);
+    // Served over VNC, the runner shows no window: it needs no display of its own.
+    const std::unique_ptr<QCoreApplication> application = vnc
+        ? std::make_unique<QCoreApplication>(argc, argv)
+        : std::make_unique<QApplication>(argc, argv);
     // Docks match the window to the piece's desktop entry by its class, and show its icon; a loop
     // of pieces is the gallery's.
     const QString desktopName = loop ? catalogue::GalleryDesktopName() : catalogue::DesktopName(*pieces.first());
     QCoreApplication::setApplicationName(desktopName);
-    QApplication::setWindowIcon(icons::WindowIcon(desktopName));
+    if (!vnc)
+        QApplication::setWindowIcon(icons::WindowIcon(desktopName));
     const auto quit = [](int status) { QCoreApplication::exit(status); };
     if (loop) {
         contained::LoopRun run(platform::ProgramFolder(), pieces);
-        QObject::connect(&run, &contained::LoopRun::Finished, &application, quit);
+        QObject::connect(&run, &contained::LoopRun::Finished, application.get(), quit);
         desktop::OnTerminationSignals([&run] { run.Stop(); });
         QMetaObject::invokeMethod(&run, &contained::LoopRun::Start, Qt::QueuedConnection);
-        return application.exec();
+        return QCoreApplication::exec();
     }
     contained::ContainedRun run(platform::ProgramFolder(), *pieces.first(), present);
+    if (vnc)
+        run.ServeOverVnc(vncSocket);
     int status = 0;
     std::unique_ptr<contained::RunRecording> recording;
     if (record)
         recording = recordRun(run, recordFile, webCopy, status);
     else
-        QObject::connect(&run, &contained::ContainedRun::Finished, &application, quit);
+        QObject::connect(&run, &contained::ContainedRun::Finished, application.get(), quit);
     desktop::OnTerminationSignals([&run, &recording] {
         run.Stop();
         if (recording)
             recording->StopWebCopy();
     });
     QMetaObject::invokeMethod(&run, &contained::ContainedRun::Start, Qt::QueuedConnection);
-    return application.exec();
+    return QCoreApplication::exec();
 }

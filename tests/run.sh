@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # ./run refuses bad use before it installs or builds anything: an unknown piece or option is named
 # in French, after the command as typed, with status 2; piece names are taken in any case, each of
-# a loop's. The
-# build it configures makes the pieces, the runner and the gallery, and neither the generators nor
-# the benchmarks.
+# a loop's; --web takes --port and --listen, and no piece. The build it configures makes the
+# pieces, the runner, the gallery and the web exhibition, and neither the generators nor the
+# benchmarks.
 # run.sh <source folder>
 source "$(dirname "$0")/support/e2e.sh"
 source "$(dirname "$0")/support/catalogue.sh"
@@ -39,6 +39,11 @@ cases=(
     "--loop --present kallo0|2|err|s'excluent"
     "--loop Kallo0,STILLPICTURE|1|err|"
     "--loop stillpicture --record $e2e_work/film|2|err|./run : --loop et --record ne vont pas ensemble"
+    "--web kallo0|2|err|./run : --web sert toutes les pièces"
+    "--port 9000|2|err|./run : --port et --listen vont avec --web"
+    "--web --port|2|err|./run : il manque la valeur de --port"
+    "--present --web|2|err|./run : --present, --direct, --loop et --web s'excluent"
+    "--web --port 9000 --listen 0.0.0.0|1|err|"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r arguments status stream text <<<"$row"
@@ -55,7 +60,7 @@ cmake -S "$top" -B "$e2e_work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
     >"$e2e_work/configure.log" 2>&1 || fail "configuring as ./run does failed: $(tail -20 "$e2e_work/configure.log")"
 # The commands themselves, not a dry run, which stops where ninja would first re-run cmake.
 linked=$(ninja -C "$e2e_work/build" -t commands all | grep -o ' -o bin/[^ ]*' | sed 's| -o bin/||' | sort)
-wanted=$({ catalogue_pieces; echo contained; echo gallery; } | sort)
+wanted=$({ catalogue_pieces; echo contained; echo gallery; echo exhibition; } | sort)
 [ "$linked" = "$wanted" ] || fail "the first build links: $(echo "$linked" | tr '\n' ' '), expected: $(echo "$wanted" | tr '\n' ' ')"
 
 echo "./run: ok"

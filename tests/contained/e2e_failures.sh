@@ -2,8 +2,9 @@
 # The runner refuses what it cannot do with a French message and a non-zero status, and leaves
 # nothing running: an unknown piece, a piece missing from its folder (looked for by its
 # executable's name, whatever the case it was typed in), no nested server to be found, no
-# display to show the nested screen on, a nested server that cannot start, a stray argument; a
-# loop with one unknown piece among its own, or whose nested server cannot start.
+# display to show the nested screen on, a nested server that cannot start, a stray argument, no
+# Xvnc to serve the screen over VNC, options that do not go together; a loop with one unknown piece
+# among its own, or whose nested server cannot start.
 # One row a case: what to run | the status | words the message holds.
 # e2e_failures.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
@@ -28,6 +29,9 @@ rows=(
     "$runner --loop|2|argument inattendu « --loop »"
     "$runner --loop stillpicture kallo0|2|argument inattendu « kallo0 »"
     "env PATH=$e2e_work/broken:$PATH $runner --loop stillpicture|3|le serveur X imbriqué n'a pas pu démarrer sur l'affichage « $DISPLAY »"
+    "env PATH=$e2e_work/nothing $runner --vnc $e2e_work/vnc stillpicture|3|Xvnc est introuvable ; installez le paquet tigervnc-standalone-server"
+    "$runner --vnc|2|argument inattendu « --vnc »"
+    "$runner --present --vnc $e2e_work/vnc stillpicture|2|--present et --vnc ne vont pas ensemble"
 )
 # Other tests may run nested servers beside this one: only those started under this script's mark
 # (the runner passes its environment on) count.
@@ -45,12 +49,12 @@ for row in "${rows[@]}"; do
     "${words_of_command[@]}" >"$e2e_work/out.txt" 2>"$e2e_work/err.txt"
     seen=$?
     [ "$seen" -eq "$status" ] || fail "\"$command\" ended with $seen, expected $status: $(cat "$e2e_work/err.txt")"
-    grep "^contained : " "$e2e_work/err.txt" | grep -qF "$words" || fail "\"$command\" said \"$(cat "$e2e_work/err.txt")\", expected \"$words\""
+    grep "^contained : " "$e2e_work/err.txt" | grep -qF -- "$words" || fail "\"$command\" said \"$(cat "$e2e_work/err.txt")\", expected \"$words\""
     [ "$(our_servers)" -eq 0 ] || fail "\"$command\" left a nested server running"
 done
 
 "$runner" --help >"$e2e_work/help.txt" || fail "--help ended with $?"
-grep -q "usage : contained \[--present\] <pièce>" "$e2e_work/help.txt" || fail "--help printed: $(cat "$e2e_work/help.txt")"
+grep -qF "usage : contained [--present | --vnc <prise>] <pièce>" "$e2e_work/help.txt" || fail "--help printed: $(cat "$e2e_work/help.txt")"
 grep -qF "contained --loop <pièce>[,<pièce>…]" "$e2e_work/help.txt" || fail "--help does not tell the loop: $(cat "$e2e_work/help.txt")"
 mapfile -t names < <(catalogue_pieces)
 printf -v listed '%s, ' "${names[@]}"

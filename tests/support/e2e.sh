@@ -511,6 +511,14 @@ expect_display_released() { # expect_display_released <display> <server pid>
     return 0
 }
 
+# The first line a VNC server writes to a viewer on its Unix socket, without the line's end.
+rfb_greeting() { # rfb_greeting <socket>
+    python3 -c 'import socket, sys
+viewer = socket.socket(socket.AF_UNIX)
+viewer.connect(sys.argv[1])
+print(viewer.makefile("rb").read(12).decode("latin-1").rstrip())' "$1"
+}
+
 # The mouse
 
 mouse_position() { # prints "x y"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "exhibition/ExhibitionSettings.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QObject>
+
+#include <functional>
+#include <map>
+
+namespace exhibition {
+
+class Session;
+
+// The web exhibition: the gallery and the pieces' pages over HTTP, a session per page that asks
+// for one (POST /sessions, the piece's id as the body, answered with the session's token), and
+// each session's VNC stream over the WebSocket at /vnc/<token>. No more than the settings'
+// number of sessions run at once.
+class ExhibitionServer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ExhibitionServer(ExhibitionSettings settings, QObject* parent = nullptr);
+    ~ExhibitionServer() override;
+
+    // The port listened on, 0 when listening failed.
+    quint16 Listen();
+    // Ends every session; `done` is called once they have all gone.
+    void Stop(std::function<void()> done);
+
+private:
+    void addRoutes();
+    QHttpServerResponse startSession(const QHttpServerRequest& request);
+    void takePage();
+    bool full() const;
+
+    ExhibitionSettings m_settings;
+    QHttpServer m_http;
+    std::map<QString, Session*> m_sessions;
+    std::function<void()> m_stopped;
+};
+
+}

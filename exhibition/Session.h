@@ -1,0 +1,80 @@
+#pragma once
+
+#include "catalogue/Catalogue.h"
+#include "exhibition/ExhibitionSettings.h"
+#include "exhibition/RfbClientFilter.h"
+
+#include <QLocalSocket>
+#include <QObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <memory>
+
+namespace exhibition {
+
+// Why a page's socket was closed, as its page reads it.
+enum PageClose : quint16 {
+    PieceEnded = 4000,
+    TimeOver = 4001,
+    Refused = 4002,
+    ServerStopping = 4003,
+    // The piece's screen never came.
+    NotStarted = 4004,
+};
+
+// One visitor's piece: the runner, confined, serving it over VNC through a socket in a folder of
+// the session's own, and the page's WebSocket, whose binary messages carry the VNC stream both ways
+// (what the page sends passes an RfbClientFilter first). It ends when the piece ends, when the
+// page has been away for the grace period, at the time limit, or when told; everything it
+// started and made goes with it.
+class Session : public QObject {
+    Q_OBJECT
+
+public:
+    Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings, QObject* parent = nullptr);
+    ~Session() override;
+
+    // Starts the runner; false when it could not be started.
+    bool Start();
+    // True while no page is attached and the session goes on.
+    bool AwaitsPage() const { return !m_page && !m_ending; }
+    // Takes the page's socket, when AwaitsPage().
+    void Attach(std::unique_ptr<QWebSocket> page);
+    // Ends the piece and closes the page's socket with `code`.
+    void End(PageClose code, const QString& reason);
+    QString Token() const { return m_token; }
+
+signals:
+    // Once the runner has ended and the session's folder is gone.
+    void Ended();
+
+private:
+    void connectViewer();
+    void fromViewer();
+    void toViewer(const QByteArray& message);
+    void pageLeft();
+    void runnerEnded();
+    void closePage(PageClose code, const QString& reason);
+
+    QString m_token;
+    QString m_piece;
+    const ExhibitionSettings& m_settings;
+    QTemporaryDir m_folder;
+    QProcess m_runner;
+    std::unique_ptr<QWebSocket> m_page;
+    QLocalSocket m_viewer;
+    RfbClientFilter m_filter;
+    // What the page sent before the VNC socket could take it.
+    QByteArray m_waiting;
+    QTimer m_grace;
+    QTimer m_timeLimit;
+    QTimer m_retry;
+    int m_connectTries { 0 };
+    bool m_screenShown { false };
+    bool m_ending { false };
+};
+
+}

@@ -1,0 +1,70 @@
+#include "exhibition/WebPages.h"
+
+namespace exhibition {
+
+namespace {
+QByteArray page(const QString& title, const QString& head, const QString& body)
+{
+    return QStringLiteral(
+        "<!DOCTYPE html>\n"
+        "<html lang=\"fr\">\n"
+        "<head>\n"
+        "<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width\">\n"
+        "<title>%1</title>\n"
+        "<link rel=\"stylesheet\" href=\"/static/exhibition.css\">\n"
+        "%2"
+        "</head>\n"
+        "%3"
+        "</html>\n")
+        .arg(title.toHtmlEscaped(), head, body)
+        .toUtf8();
+}
+
+const QString GalleryLink = QStringLiteral("<a class=\"back\" href=\"/\">Retour à la galerie</a>");
+}
+
+QByteArray GalleryPage()
+{
+    QString items;
+    for (const catalogue::Piece& piece : catalogue::Pieces()) {
+        items += QStringLiteral(
+            "<li><a href=\"/piece/%1\">"
+            "<img src=\"/pictures/%2.png\" width=\"256\" height=\"192\" alt=\"\">"
+            "<h2>%3</h2><p>%4</p></a></li>\n")
+                     .arg(piece.id.toHtmlEscaped(), piece.name.toHtmlEscaped(), piece.title.toHtmlEscaped(),
+                         piece.line.toHtmlEscaped());
+    }
+    return page(QStringLiteral("Pièces audiovisuelles"), {},
+        QStringLiteral("<body class=\"gallery\">\n"
+                       "<h1>Pièces audiovisuelles</h1>\n"
+                       "<p>Choisissez une pièce : elle s'ouvre dans cette page, rien que pour vous.</p>\n"
+                       "<ul class=\"pieces\">\n%1</ul>\n"
+                       "</body>\n")
+            .arg(items));
+}
+
+QByteArray PiecePage(const catalogue::Piece& piece)
+{
+    return page(piece.title,
+        QStringLiteral("<script type=\"module\" src=\"/static/piece.js\"></script>\n"),
+        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-state=\"starting\">\n"
+                       "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">La pièce démarre…</p></header>\n"
+                       "<div id=\"screen\"></div>\n"
+                       "</body>\n")
+            .arg(piece.id.toHtmlEscaped(), GalleryLink, piece.title.toHtmlEscaped()));
+}
+
+QByteArray MessagePage(const QString& title, const QString& message)
+{
+    return page(title, {},
+        QStringLiteral("<body class=\"message\">\n<h1>%1</h1>\n<p id=\"status\">%2</p>\n%3\n</body>\n")
+            .arg(title.toHtmlEscaped(), message.toHtmlEscaped(), GalleryLink));
+}
+
+QString FullMessage()
+{
+    return QStringLiteral("Toutes les places sont prises, réessayez dans un instant.");
+}
+
+}

@@ -1,0 +1,102 @@
+#include "desktop/TerminationSignals.h"
+#include "exhibition/ExhibitionServer.h"
+#include "platform/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+void printHelp(std::FILE* to)
+{
+    std::fprintf(to,
+        "usage : exhibition [--port N] [--listen ADRESSE] [--sessions N] [--time-limit MINUTES]\n"
+        "Sert les pièces aux navigateurs web : la galerie, puis une séance par visiteur, chacune avec son\n"
+        "propre serveur X (Xvnc) et sa pièce, montrée dans la page.\n"
+        "  --port N          le port d'écoute (8080 par défaut ; 0 : un port libre)\n"
+        "  --listen ADRESSE  l'adresse d'écoute (127.0.0.1 par défaut)\n"
+        "  --sessions N      le nombre de séances à la fois (par défaut %d, deux par cœur)\n"
+        "  --time-limit MINUTES  la durée la plus longue d'une séance (30 par défaut)\n"
+        "  --help            affiche cette aide\n",
+        2 * std::max(1, QThread::idealThreadCount()));
+}
+
+// A whole number from `low` to `high`, or nothing.
+std::optional<int> numberIn(const char* text, int low, int high)
+{
+    bool ok = false;
+    const int value = QString::fromLocal8Bit(text).toInt(&ok);
+    return ok && value >= low && value <= high ? std::optional<int>(value) : std::nullopt;
+}
+
+int refuse(const QString& message)
+{
+    std::fprintf(stderr, "exhibition : %s\n", message.toLocal8Bit().constData());
+    return 2;
+}
+}
+
+int main(int argc, char** argv)
+{
+    exhibition::ExhibitionSettings settings;
+    settings.maxSessions = 2 * std::max(1, QThread::idealThreadCount());
+    for (int i = 1; i < argc; ++i) {
+        const char* option = argv[i];
+        if (std::strcmp(option, "--help") == 0) {
+            printHelp(stdout);
+            return 0;
+        }
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!value || option[0] != '-')
+            return refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(option)));
+        ++i;
+        if (std::strcmp(option, "--port") == 0) {
+            const auto port = numberIn(value, 0, 65535);
+            if (!port)
+                return refuse(QStringLiteral("port invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
+            settings.port = static_cast<quint16>(*port);
+        } else if (std::strcmp(option, "--listen") == 0) {
+            if (!settings.address.setAddress(QString::fromLocal8Bit(value)))
+                return refuse(QStringLiteral("adresse invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
+        } else if (std::strcmp(option, "--sessions") == 0) {
+            const auto sessions = numberIn(value, 1, 1000);
+            if (!sessions)
+                return refuse(QStringLiteral("nombre de séances invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
+            settings.maxSessions = *sessions;
+        } else if (std::strcmp(option, "--time-limit") == 0) {
+            const auto minutes = numberIn(value, 1, 24 * 60);
+            if (!minutes)
+                return refuse(QStringLiteral("durée invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
+            settings.timeLimitSeconds = *minutes * 60;
+        } else {
+            return refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(option)));
+        }
+    }
+
+    QCoreApplication application(argc, argv);
+    settings.programFolder = platform::ProgramFolder();
+    const QFileInfo runner(settings.programFolder + QStringLiteral("/contained"));
+    if (!runner.isFile() || !runner.isExecutable())
+        return refuse(QStringLiteral("le lanceur « contained » est introuvable dans %1.").arg(settings.programFolder));
+    if (QStandardPaths::findExecutable(QStringLiteral("bwrap")).isEmpty())
+        return refuse(QStringLiteral("bubblewrap, qui isole chaque séance, est introuvable ; installez le paquet bubblewrap."));
+    exhibition::ExhibitionServer server(settings);
+    const quint16 port = server.Listen();
+    if (port == 0)
+        return refuse(QStringLiteral("impossible d'écouter sur %1, port %2.").arg(settings.address.toString()).arg(settings.port));
+    const QString host = settings.address.protocol() == QAbstractSocket::IPv6Protocol
+        ? QStringLiteral("[%1]").arg(settings.address.toString())
+        : settings.address.toString();
+    std::printf("exhibition : ouvrez http://%s:%u/ dans un navigateur.\n", host.toLocal8Bit().constData(), port);
+    std::fflush(stdout);
+    desktop::OnTerminationSignals([&server] {
+        server.Stop([] { QCoreApplication::quit(); });
+    });
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,319 @@
+"""The web exhibition in headless Chromium: the gallery lists the eight pieces; stillpicture's page
+shows exactly what the piece shows on a 1024x768 X server, one pixel for one, and Escape typed in
+the page reaches the piece, whose end the page tells; letterfield's page follows its switch to
+800x600; a session's token opens its own session once at a time and nothing else; malformed,
+textual and huge messages are refused, and other sessions play on; beyond the limit of sessions
+the page says that every place is taken; a closed page ends its session, and nothing of any
+session is left: processes, sockets, folders.
+Run on the test desktop (tests/xsession --size 1024x768), which gives the reference pictures.
+web_e2e.py <folder of the programs>"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from cdp import Browser  # noqa: E402
+import catalogue  # noqa: E402
+
+programs = sys.argv[1]
+work = tempfile.mkdtemp(prefix="web-e2e-")
+# The sessions' folders go under a temporary folder of this test's own, to be counted.
+sessions_tmp = os.path.join(work, "tmp")
+os.mkdir(sessions_tmp)
+# As /tmp is: the sessions' processes run as another user, which must reach their folders.
+os.chmod(work, 0o755)
+os.chmod(sessions_tmp, 0o1777)
+# Longer than any wait of the test: only a page's going ends its session.
+GRACE = 10
+
+
+def fail(message):
+    print(f"FAIL: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_until(seconds, condition):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()
+
+
+def process_parents():
+    """Every live process's parent, by process id."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if fields[0] != "Z":
+                parents[int(entry)] = int(fields[1])
+    return parents
+
+
+def descendants(pid):
+    parents = process_parents()
+    found = {pid}
+    grew = True
+    while grew:
+        grew = False
+        for child, parent in parents.items():
+            if parent in found and child not in found:
+                found.add(child)
+                grew = True
+    return found - {pid}
+
+
+def command_of(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as line:
+            return line.read().replace(b"\0", b" ").decode(errors="replace").strip()
+    except OSError:
+        return "?"
+
+
+def running_sessions():
+    """How many runners the server has started that still run."""
+    return sum(1 for parent in process_parents().values() if parent == server.pid)
+
+
+def expect_nothing_left(what, seconds):
+    if not wait_until(seconds, lambda: not descendants(server.pid) and not os.listdir(sessions_tmp)):
+        left = [command_of(pid) for pid in descendants(server.pid)]
+        fail(f"{what}: left behind: processes {left}, files {os.listdir(sessions_tmp)}")
+
+
+def http(path, data=None):
+    """The status and body of a request to the server."""
+    try:
+        with urllib.request.urlopen(base + path, data=data, timeout=20) as answer:
+            return answer.status, answer.read().decode(errors="replace")
+    except urllib.error.HTTPError as refusal:
+        return refusal.code, refusal.read().decode()
+
+
+def socket_closing(page, token, send):
+    """How a WebSocket to /vnc/<token> opened from the page ends, as "code reason", or "open" when
+    it stays open for a second after sending (then the page closes it): `send` is JavaScript run
+    on the open socket `s`."""
+    return page.evaluate(f"""new Promise((done) => {{
+        const s = new WebSocket(`ws://${{location.host}}/vnc/{token}`);
+        s.binaryType = 'arraybuffer';
+        let stayed = false;
+        s.onopen = () => {{ {send}; setTimeout(() => {{ stayed = true; s.close(); }}, 1000); }};
+        s.onclose = (event) => done(stayed ? 'open' : `${{event.code}} ${{event.reason}}`);
+    }})""")
+
+
+def reference_picture(piece):
+    """The screen of the test desktop (1024x768) while the piece shows, once it holds still."""
+    shown = subprocess.Popen([os.path.join(programs, piece)], stderr=subprocess.DEVNULL)
+    picture = os.path.join(work, f"{piece}-desktop.png")
+    previous = None
+    try:
+        for _ in range(100):
+            time.sleep(0.2)
+            subprocess.run(["import", "-window", "root", picture], check=True, timeout=20)
+            with open(picture, "rb") as taken:
+                now = taken.read()
+            if now == previous and differing_pixels(picture, blank) != 0:
+                return picture
+            previous = now
+        fail(f"{piece} never held still on the test desktop")
+    finally:
+        shown.kill()
+        shown.wait()
+
+
+def differing_pixels(one, other):
+    compared = subprocess.run(["compare", "-metric", "AE", one, other, "null:"], capture_output=True, text=True)
+    try:
+        return int(float(compared.stderr.split()[0]))
+    except (ValueError, IndexError):
+        return -1
+
+
+def canvas_is(page, picture):
+    shown = os.path.join(work, "canvas.png")
+    with open(shown, "wb") as written:
+        written.write(page.canvas_png())
+    return differing_pixels(shown, picture) == 0
+
+
+def canvas_size(page):
+    return page.evaluate("(() => { const c = document.querySelector('#screen canvas');"
+                         " const r = c.getBoundingClientRect();"
+                         " return `${c.width}x${c.height} ${r.width}x${r.height}`; })()")
+
+
+def state(page):
+    return page.evaluate("document.body.dataset.state")
+
+
+def expect_state(page, wanted, seconds=60):
+    if not page.wait_for(f"document.body.dataset.state === '{wanted}'", seconds):
+        fail(f"the page is {state(page)} ({page.evaluate('document.body.innerText')!r}), not {wanted}")
+
+
+# The test desktop's own picture of an empty screen, to know when a piece has drawn.
+blank = os.path.join(work, "blank.png")
+subprocess.run(["import", "-window", "root", blank], check=True)
+still_reference = reference_picture("stillpicture")
+
+server = subprocess.Popen(
+    [os.path.join(programs, "exhibition"), "--port", "0", "--sessions", "2"],
+    stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=sessions_tmp))
+announced = server.stdout.readline()
+if "http://127.0.0.1:" not in announced:
+    fail(f"the server announced {announced!r}")
+base = announced.split("http://", 1)[1].split("/", 1)[0]
+base = f"http://{base}"
+
+
+def check_gallery(browser):
+    page = browser.open(base + "/")
+    if not page.wait_for("document.images.length === 8 && [...document.images].every((i) => i.complete)", 20):
+        fail("the gallery does not show eight pictures")
+    listed = page.evaluate("[...document.querySelectorAll('.pieces li')].map((l) =>"
+                           " [l.querySelector('a').getAttribute('href'), l.querySelector('h2').textContent,"
+                           " l.querySelector('img').naturalWidth])")
+    wanted = [[f"/piece/{p['id']}", p["title"], 256] for p in catalogue.pieces()]
+    if listed != wanted:
+        fail(f"the gallery lists {listed}, expected {wanted}")
+    page.close()
+
+
+def check_stillpicture(browser):
+    page = browser.open(base + "/piece/stillpicture")
+    expect_state(page, "playing")
+    # The server draws the pointer into the picture until the page's pointer is where the
+    # piece's is; the page draws its own once it has moved.
+    left, top = page.evaluate("(() => { const r = document.querySelector('#screen canvas').getBoundingClientRect();"
+                              " return [r.left, r.top]; })()")
+    page.move(left + 3, top + 3)
+    if not wait_until(30, lambda: canvas_is(page, still_reference)):
+        fail(f"stillpicture's page differs from the piece on the desktop by"
+             f" {differing_pixels(os.path.join(work, 'canvas.png'), still_reference)} pixels")
+    if canvas_size(page) != "1024x768 1024x768":
+        fail(f"stillpicture's screen is shown {canvas_size(page)}, not 1:1 at 1024x768")
+    page.evaluate("document.querySelector('#screen canvas').focus()")
+    page.key("Escape", "Escape", 27)
+    expect_state(page, "ended", 30)
+    if "La pièce est finie." not in page.evaluate("document.body.innerText"):
+        fail("the page does not say that the piece ended")
+    if page.evaluate("document.querySelector('a.back').getAttribute('href')") != "/":
+        fail("the page does not lead back to the gallery")
+    expect_nothing_left("once stillpicture ended", 20)
+    page.close()
+
+
+def check_letterfield(browser):
+    page = browser.open(base + "/piece/letterfield")
+    expect_state(page, "playing")
+    if not wait_until(30, lambda: canvas_size(page) == "800x600 800x600"):
+        fail(f"letterfield's page shows {canvas_size(page)}, not 800x600")
+    page.close()
+    expect_nothing_left("once letterfield's page closed", GRACE + 20)
+
+
+def check_tokens_and_limit(browser):
+    page = browser.open(base + "/piece/stillpicture")
+    expect_state(page, "playing")
+    status, body = http("/sessions", b"stillpicture")
+    if status != 201:
+        fail(f"a second session was refused: {status} {body}")
+    token = body.split('"token":"', 1)[1].split('"', 1)[0]
+    if len(token) != 32:
+        fail(f"the token {token!r} is not 128 bits")
+    rfb = "new TextEncoder().encode('RFB 003.008\\n')"
+    cases = [
+        # what | token | what the socket sends | how it ends
+        ("an unknown token", "0" * 32, "", "4002 jeton refusé"),
+        ("a token's own session", token, "", "open"),
+        ("a text message", token, "s.send('bonjour')", "4002 message texte refusé"),
+        ("a foreign protocol", token, "s.send(new TextEncoder().encode('GET / HTTP/1.1'))",
+            "4002 version du protocole inattendue"),
+        # Too much data (1009); the browser may see only the connection cut, the rest of its
+        # message unread (1006).
+        ("a huge message", token, "s.send(new Uint8Array(1 << 20))", ("1009 ", "1006 ")),
+        ("the clipboard", token, f"s.send({rfb}); s.send(new Uint8Array([1, 1, 6, 0, 0, 0, 0, 0, 0, 1, 97]))",
+            "4002 message de type 6 refusé"),
+        ("a resize", token, f"s.send({rfb}); s.send(new Uint8Array([1, 1, 251, 0, 3, 0, 2, 88, 1]))",
+            "4002 message de type 251 refusé"),
+    ]
+    for what, used, send, wanted in cases:
+        seen = socket_closing(page, used, send)
+        if not seen.startswith(wanted):
+            fail(f"{what}: the socket ended with {seen!r}, expected {wanted!r}")
+    # A socket on a token already in use, while the first stays open.
+    both = page.evaluate(f"""new Promise((done) => {{
+        const first = new WebSocket(`ws://${{location.host}}/vnc/{token}`);
+        first.onopen = () => {{
+            const second = new WebSocket(`ws://${{location.host}}/vnc/{token}`);
+            second.onclose = (event) => {{ done(`${{first.readyState}} ${{event.code}}`); first.close(); }};
+        }};
+        first.onclose = (event) => done(`first closed ${{event.code}}`);
+    }})""")
+    if both != "1 4002":
+        fail(f"a second socket on a token in use: {both}, expected the first open and the second refused (1 4002)")
+    if running_sessions() != 2:
+        fail(f"{running_sessions()} sessions run, expected 2: a token opened another")
+    if state(page) != "playing":
+        fail(f"the other session's page is {state(page)} after the refusals")
+    full = browser.open(base + "/piece/letterfield")
+    if not full.wait_for("document.body && document.body.innerText.includes("
+                         "'Toutes les places sont prises, réessayez dans un instant')", 20):
+        fail(f"the third page says {full.evaluate('document.body.innerText')!r}")
+    status, _ = http("/piece/stillpicture")
+    if status != 503:
+        fail(f"a piece's page beyond the limit answered {status}, not 503")
+    status, body = http("/sessions", b"stillpicture")
+    if status != 503 or "Toutes les places sont prises" not in body:
+        fail(f"a session beyond the limit: {status} {body}")
+    full.close()
+    page.close()
+    expect_nothing_left("once the pages closed", GRACE + 20)
+
+
+def check_refusals(_browser):
+    for path, data, wanted in [
+        ("/piece/nosuchpiece", None, 404),
+        ("/piece/Kallo0", None, 404),
+        ("/sessions", b"nosuchpiece", 404),
+        ("/novnc/vnc.html", None, 404),
+        ("/novnc/core/../../../../etc/passwd", None, 404),
+        ("/novnc/core/rfb.js", None, 200),
+        ("/pictures/stillpicture.png", None, 200),
+    ]:
+        status, _ = http(path, data)
+        if status != wanted:
+            fail(f"{path} answered {status}, expected {wanted}")
+
+
+checks = [check_refusals, check_gallery, check_stillpicture, check_letterfield, check_tokens_and_limit]
+try:
+    with Browser() as browser:
+        for check in checks:
+            check(browser)
+            print(f"{check.__name__[6:]}: ok", flush=True)
+    server.send_signal(signal.SIGTERM)
+    if server.wait(20) != 0:
+        fail(f"the server ended with {server.returncode}")
+    if os.listdir(sessions_tmp):
+        fail(f"the server left {os.listdir(sessions_tmp)}")
+finally:
+    if server.poll() is None:
+        server.kill()
+    subprocess.run(["rm", "-rf", work])
+print("web exhibition: ok")
