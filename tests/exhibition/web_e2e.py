@@ -1,6 +1,7 @@
 """The web exhibition in headless Chromium: the gallery lists the eight pieces; stillpicture's page
 shows exactly what the piece shows on a 1024x768 X server, one pixel for one, and Escape typed in
-the page reaches the piece, whose end the page tells; letterfield's page follows its switch to
+the page reaches the piece, whose end the page tells; a click in hyperpages' page on its strip
+opens a page of the piece; letterfield's page follows its switch to
 800x600; a session's token opens its own session once at a time and nothing else; malformed,
 textual and huge messages are refused, and other sessions play on; beyond the limit of sessions
 the page says that every place is taken; a closed page ends its session, and nothing of any
@@ -157,6 +158,19 @@ def canvas_size(page):
                          " return `${c.width}x${c.height} ${r.width}x${r.height}`; })()")
 
 
+def canvas_origin(page):
+    return page.evaluate("(() => { const r = document.querySelector('#screen canvas').getBoundingClientRect();"
+                         " return [r.left, r.top]; })()")
+
+
+def region_colours(x, y, width, height):
+    """JavaScript: the distinct colours of a region of the page's screen, as "r,g,b" strings."""
+    return (f"(() => {{ const d = document.querySelector('#screen canvas').getContext('2d')"
+            f".getImageData({x}, {y}, {width}, {height}).data; const seen = new Set();"
+            f" for (let i = 0; i < d.length; i += 4) seen.add(`${{d[i]}},${{d[i + 1]}},${{d[i + 2]}}`);"
+            f" return [...seen]; }})()")
+
+
 def state(page):
     return page.evaluate("document.body.dataset.state")
 
@@ -199,8 +213,7 @@ def check_stillpicture(browser):
     expect_state(page, "playing")
     # The server draws the pointer into the picture until the page's pointer is where the
     # piece's is; the page draws its own once it has moved.
-    left, top = page.evaluate("(() => { const r = document.querySelector('#screen canvas').getBoundingClientRect();"
-                              " return [r.left, r.top]; })()")
+    left, top = canvas_origin(page)
     page.move(left + 3, top + 3)
     if not wait_until(30, lambda: canvas_is(page, still_reference)):
         fail(f"stillpicture's page differs from the piece on the desktop by"
@@ -215,6 +228,25 @@ def check_stillpicture(browser):
     if page.evaluate("document.querySelector('a.back').getAttribute('href')") != "/":
         fail("the page does not lead back to the gallery")
     expect_nothing_left("once stillpicture ended", 20)
+    page.close()
+
+
+def check_hyperpages(browser):
+    """A click on the strip's third button shows page 3 right of the strip, where all was black."""
+    page = browser.open(base + "/piece/hyperpages")
+    expect_state(page, "playing")
+    strip_up = f"(() => {{ const c = {region_colours(5, 10, 1, 1)}; return c.length === 1 && c[0] === '192,192,192'; }})()"
+    if not page.wait_for(strip_up, 30):
+        fail("hyperpages' strip does not show in its page")
+    # The piece put the pointer in the middle, where the server draws it until the page's moves.
+    left, top = canvas_origin(page)
+    page.move(left + 900, top + 700)
+    page_three = region_colours(356, 337, 318, 150)
+    if not page.wait_for(f"{page_three}.join() === '0,0,0'", 20):
+        fail(f"right of hyperpages' strip is not black before the click: {page.evaluate(page_three)[:5]}")
+    page.click(left + 20, top + 369)
+    if not page.wait_for(f"{page_three}.length > 10", 20):
+        fail("a click on hyperpages' third button did not show page 3 in the page")
     page.close()
 
 
@@ -301,7 +333,7 @@ def check_refusals(_browser):
             fail(f"{path} answered {status}, expected {wanted}")
 
 
-checks = [check_refusals, check_gallery, check_stillpicture, check_letterfield, check_tokens_and_limit]
+checks = [check_refusals, check_gallery, check_stillpicture, check_hyperpages, check_letterfield, check_tokens_and_limit]
 try:
     with Browser() as browser:
         for check in checks:
