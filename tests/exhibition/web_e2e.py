@@ -4,11 +4,12 @@ the page reaches the piece, whose end the page tells; a click in hyperpages' pag
 opens a page of the piece; the pointer that cursororbit drives circles in its page; letterfield's page follows its switch to
 800x600; a session's token opens its own session once at a time and nothing else; malformed,
 textual and huge messages are refused, and other sessions play on; beyond the limit of sessions
-the page says that every place is taken; a closed page ends its session, and nothing of any
+the page says that every place is taken, and a flood of requests is refused without harm; a closed page ends its session, and nothing of any
 session is left: processes, sockets, folders.
 Run on the test desktop (tests/xsession --size 1024x768), which gives the reference pictures.
 web_e2e.py <folder of the programs>"""
 
+import concurrent.futures
 import math
 import os
 import signal
@@ -354,9 +355,13 @@ def check_tokens_and_limit(browser):
     status, _ = http("/piece/stillpicture")
     if status != 503:
         fail(f"a piece's page beyond the limit answered {status}, not 503")
-    status, body = http("/sessions", b"stillpicture")
-    if status != 503 or "Toutes les places sont prises" not in body:
-        fail(f"a session beyond the limit: {status} {body}")
+    # A flood of requests for sessions: every one refused, the sessions that run untouched.
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        answers = list(pool.map(lambda _: http("/sessions", b"stillpicture"), range(40)))
+    if any(status != 503 or "Toutes les places sont prises" not in body for status, body in answers):
+        fail(f"sessions beyond the limit: {sorted(set(status for status, _ in answers))}")
+    if running_sessions() != 2 or state(page) != "playing":
+        fail(f"after the flood {running_sessions()} sessions run and the page is {state(page)}")
     full.close()
     page.close()
     expect_nothing_left("once the pages closed", GRACE + 20)
