@@ -4,11 +4,11 @@ its DevTools protocol (tests/support/cdp.py), for cursororbit and roundgrid:
 - the share of one core and the memory (proportional set size) over 10 s of the session's
   processes, by kind: the exhibition server, Xvnc, the piece, the rest of the session
   (bubblewrap, the runner and its guardian, openbox), and the browser;
-- the time from a key pressed in the page to the picture it changes (stillpicture's end is not a
-  picture; roundgrid's window swaps at a key is not either: Escape on hyperpages' first page is
-  timed instead, to the screen it leaves);
-- with 1, 2, 4 and 6 sessions of cursororbit at once: the time to the last one's first picture,
-  the whole machine's CPU share, and the pictures each page receives per second.
+- the time from a click in the page to the picture it brings: hyperpages' third button shows
+  page 3 right of the strip, a click between the buttons hides it again;
+- with 0, 1, 3 and 5 sessions of cursororbit running beside: the same click-to-picture times, the
+  CPU share of all the sessions, the server and the browser together, and the pictures each
+  cursororbit page draws per second (the viewer's draws).
 Run from the top folder once the programs are built:
   python3 bench/exhibition/sessions.py build/bin"""
 
@@ -33,15 +33,27 @@ DRAWN = """(() => {
     return false;
 })()"""
 
-# Counts the pictures (frame updates) the page draws, from the viewer's own event.
-COUNT_UPDATES = """(() => {
-    window.updates = 0;
-    const c = document.querySelector('#screen canvas');
-    const context = c.getContext('2d');
+# Counts the viewer's draws on the page's screen.
+COUNT_DRAWS = """(() => {
+    window.draws = 0;
+    const context = document.querySelector('#screen canvas').getContext('2d');
     for (const name of ['putImageData', 'drawImage', 'fillRect']) {
         const drawing = context[name].bind(context);
-        context[name] = (...args) => { window.updates++; return drawing(...args); };
+        context[name] = (...args) => { window.draws++; return drawing(...args); };
     }
+    return true;
+})()"""
+
+# Watches a region of the screen right of hyperpages' strip and keeps, in window.changed, the
+# wall-clock time at which it first differs from now.
+WATCH_CHANGE = """(() => {
+    const context = document.querySelector('#screen canvas').getContext('2d');
+    const digest = () => { const d = context.getImageData(300, 150, 500, 400).data; let h = 0;
+        for (let i = 0; i < d.length; i += 16) h = (h * 31 + d[i] + d[i + 1] * 7 + d[i + 2] * 13) | 0; return h; };
+    const before = digest();
+    window.changed = 0;
+    const look = () => { if (digest() !== before) window.changed = Date.now(); else setTimeout(look, 1); };
+    look();
     return true;
 })()"""
 
@@ -119,12 +131,6 @@ def first_picture(browser, base, piece):
     return page, time.monotonic() - start
 
 
-def machine_ticks():
-    with open("/proc/stat") as stat:
-        fields = [int(f) for f in stat.readline().split()[1:]]
-    return sum(fields) - fields[3] - fields[4], sum(fields)
-
-
 work = tempfile.mkdtemp(prefix="exhibition-bench-")
 os.chmod(work, 0o1777)
 server = subprocess.Popen([os.path.join(programs, "exhibition"), "--port", "0", "--sessions", "8"],
@@ -132,7 +138,7 @@ server = subprocess.Popen([os.path.join(programs, "exhibition"), "--port", "0", 
 base = "http://" + server.stdout.readline().split("http://", 1)[1].split("/", 1)[0]
 try:
     with Browser() as browser:
-        browser_pid = browser._process.pid
+        browser_pid = browser.pid
         print(f"{'piece':<12} {'first picture':>14} " + " ".join(
             f"{k + ' CPU':>12} {k + ' MiB':>12}" for k in ("server", "Xvnc", "piece", "session", "browser")))
         for piece in ("cursororbit", "roundgrid"):
@@ -143,41 +149,37 @@ try:
             page.close()
             time.sleep(12)
 
-        page, _ = first_picture(browser, base, "hyperpages")
-        page.evaluate("document.querySelector('#screen canvas').focus()")
-        time.sleep(3)
-        delays = []
-        for _ in range(5):
-            before = page.evaluate("document.querySelector('#screen canvas').toDataURL()")
-            start = time.monotonic()
-            page.key("Tab", "Tab", 9)
-            while page.evaluate("document.querySelector('#screen canvas').toDataURL()") == before:
-                if time.monotonic() - start > 5:
-                    break
-                time.sleep(0.005)
-            delays.append(time.monotonic() - start)
-            time.sleep(1)
-        print(f"key to picture (hyperpages, Tab): median {sorted(delays)[len(delays) // 2] * 1000:.0f} ms,"
-              f" all {' '.join(f'{d * 1000:.0f}' for d in delays)} ms")
-        page.close()
-        time.sleep(12)
-
-        print(f"{'sessions':>8} {'last first picture':>19} {'machine CPU':>12} {'pictures/s per page':>20}")
-        for count in (1, 2, 4, 6):
-            pages, worst = [], 0
-            for _ in range(count):
-                page, shown = first_picture(browser, base, "cursororbit")
-                pages.append(page)
-                worst = max(worst, shown)
+        print(f"{'beside':>6} {'click to picture':>24} {'CPU, all':>10} {'draws/s per cursororbit page':>30}")
+        for count in (0, 1, 3, 5):
+            pages = [first_picture(browser, base, "cursororbit")[0] for _ in range(count)]
             for page in pages:
-                page.evaluate(COUNT_UPDATES)
-            busy0, total0 = machine_ticks()
-            time.sleep(10)
-            busy1, total1 = machine_ticks()
-            rates = [page.evaluate("window.updates") / 10 for page in pages]
-            print(f"{count:>8} {worst * 1000:>16.0f} ms {100 * (busy1 - busy0) / (total1 - total0):>10.0f} %"
-                  f" {min(rates):>9.1f} to {max(rates):.1f}")
-            for page in pages:
+                page.evaluate(COUNT_DRAWS)
+            before = children()
+            started = time.monotonic()
+            timed, _ = first_picture(browser, base, "hyperpages")
+            # The strip is up once page 1 has gone.
+            time.sleep(8)
+            delays = []
+            for place in [(20, 369), (20, 320)] * 4:
+                left, top = timed.evaluate("(() => { const r = document.querySelector('#screen canvas')"
+                                           ".getBoundingClientRect(); return [r.left, r.top]; })()")
+                timed.evaluate(WATCH_CHANGE)
+                clicked = time.time() * 1000
+                timed.click(left + place[0], top + place[1])
+                waited = time.monotonic()
+                while not timed.evaluate("window.changed") and time.monotonic() - waited < 5:
+                    time.sleep(0.01)
+                delays.append(timed.evaluate("window.changed") - clicked)
+                time.sleep(0.7)
+            elapsed = time.monotonic() - started
+            after = children()
+            busy = sum(after[pid][2] - (before[pid][2] if pid in before else 0)
+                       for root in (server.pid, browser.pid) for pid in tree(after, root))
+            rates = [page.evaluate("window.draws") / elapsed for page in pages] or [0]
+            delays.sort()
+            print(f"{count:>6} median {delays[len(delays) // 2]:>4.0f} ms, worst {delays[-1]:>4.0f} ms"
+                  f" {100 * busy / HZ / elapsed:>8.0f} % {min(rates):>14.1f} to {max(rates):.1f}")
+            for page in pages + [timed]:
                 page.close()
             time.sleep(12)
 finally:

@@ -1,13 +1,16 @@
 """The web exhibition in headless Chromium: the gallery lists the eight pieces; stillpicture's page
 shows exactly what the piece shows on a 1024x768 X server, one pixel for one, and Escape typed in
-the page reaches the piece, whose end the page tells; letterfield's page follows its switch to
+the page reaches the piece, whose end the page tells; a click in hyperpages' page on its strip
+opens a page of the piece; the pointer that cursororbit drives circles in its page; letterfield's page follows its switch to
 800x600; a session's token opens its own session once at a time and nothing else; malformed,
 textual and huge messages are refused, and other sessions play on; beyond the limit of sessions
-the page says that every place is taken; a closed page ends its session, and nothing of any
+the page says that every place is taken, and a flood of requests is refused without harm; a closed page ends its session, and nothing of any
 session is left: processes, sockets, folders.
 Run on the test desktop (tests/xsession --size 1024x768), which gives the reference pictures.
 web_e2e.py <folder of the programs>"""
 
+import concurrent.futures
+import math
 import os
 import signal
 import subprocess
@@ -157,6 +160,19 @@ def canvas_size(page):
                          " return `${c.width}x${c.height} ${r.width}x${r.height}`; })()")
 
 
+def canvas_origin(page):
+    return page.evaluate("(() => { const r = document.querySelector('#screen canvas').getBoundingClientRect();"
+                         " return [r.left, r.top]; })()")
+
+
+def region_colours(x, y, width, height):
+    """JavaScript: the distinct colours of a region of the page's screen, as "r,g,b" strings."""
+    return (f"(() => {{ const d = document.querySelector('#screen canvas').getContext('2d')"
+            f".getImageData({x}, {y}, {width}, {height}).data; const seen = new Set();"
+            f" for (let i = 0; i < d.length; i += 4) seen.add(`${{d[i]}},${{d[i + 1]}},${{d[i + 2]}}`);"
+            f" return [...seen]; }})()")
+
+
 def state(page):
     return page.evaluate("document.body.dataset.state")
 
@@ -199,8 +215,7 @@ def check_stillpicture(browser):
     expect_state(page, "playing")
     # The server draws the pointer into the picture until the page's pointer is where the
     # piece's is; the page draws its own once it has moved.
-    left, top = page.evaluate("(() => { const r = document.querySelector('#screen canvas').getBoundingClientRect();"
-                              " return [r.left, r.top]; })()")
+    left, top = canvas_origin(page)
     page.move(left + 3, top + 3)
     if not wait_until(30, lambda: canvas_is(page, still_reference)):
         fail(f"stillpicture's page differs from the piece on the desktop by"
@@ -216,6 +231,68 @@ def check_stillpicture(browser):
         fail("the page does not lead back to the gallery")
     expect_nothing_left("once stillpicture ended", 20)
     page.close()
+
+
+def check_hyperpages(browser):
+    """A click on the strip's third button shows page 3 right of the strip, where all was black."""
+    page = browser.open(base + "/piece/hyperpages")
+    expect_state(page, "playing")
+    strip_up = f"(() => {{ const c = {region_colours(5, 10, 1, 1)}; return c.length === 1 && c[0] === '192,192,192'; }})()"
+    if not page.wait_for(strip_up, 60):
+        fail(f"hyperpages' strip does not show in its page: {page.evaluate(region_colours(5, 10, 1, 1))}")
+    # The piece put the pointer in the middle, where the server draws it until the page's moves.
+    left, top = canvas_origin(page)
+    page.move(left + 900, top + 700)
+    page_three = region_colours(356, 337, 318, 150)
+    if not page.wait_for(f"{page_three}.join() === '0,0,0'", 20):
+        fail(f"right of hyperpages' strip is not black before the click: {page.evaluate(page_three)[:5]}")
+    page.click(left + 20, top + 369)
+    if not page.wait_for(f"{page_three}.length > 10", 20):
+        fail("a click on hyperpages' third button did not show page 3 in the page")
+    page.close()
+    expect_nothing_left("once hyperpages' page closed", GRACE + 20)
+
+
+# JavaScript: where the page's screen changed over a fifth of a second, as [x, y] pairs.
+CHANGED_PLACES = """new Promise((done) => {
+    const context = document.querySelector('#screen canvas').getContext('2d');
+    const before = context.getImageData(0, 0, 1024, 768).data;
+    setTimeout(() => {
+        const after = context.getImageData(0, 0, 1024, 768).data;
+        const places = [];
+        for (let i = 0; i < after.length; i += 4)
+            if (after[i] !== before[i] || after[i + 1] !== before[i + 1] || after[i + 2] !== before[i + 2])
+                places.push([(i / 4) % 1024, Math.floor(i / 4 / 1024)]);
+        done(places);
+    }, 200);
+})"""
+
+
+def check_cursororbit(browser):
+    """The pointer that the piece drives round the screen's centre (radius 128) circles in the
+    page: once it has reached the circle (it starts in the middle), all that changes lies near
+    the circle, at many angles."""
+    page = browser.open(base + "/piece/cursororbit")
+    expect_state(page, "playing")
+    angles = set()
+    settled = False
+    deadline = time.monotonic() + 30
+    while len(angles) < 6 and time.monotonic() < deadline:
+        places = page.evaluate(CHANGED_PLACES)
+        distances = [math.hypot(x - 512, y - 384) for x, y in places]
+        on_circle = [128 - 40 <= distance <= 128 + 40 for distance in distances]
+        # Settled once a whole look finds the pointer on the circle.
+        settled = settled or (places and all(on_circle))
+        if not settled:
+            continue
+        for (x, y), distance, on in zip(places, distances, on_circle):
+            if not on:
+                fail(f"cursororbit's page changed at {x}, {y}, {distance:.0f} pixels from the centre")
+            angles.add(int(math.degrees(math.atan2(y - 384, x - 512)) // 45))
+    if len(angles) < 6:
+        fail(f"the pointer in cursororbit's page went through {len(angles)} eighths of its circle in 30 s")
+    page.close()
+    expect_nothing_left("once cursororbit's page closed", GRACE + 20)
 
 
 def check_letterfield(browser):
@@ -278,9 +355,13 @@ def check_tokens_and_limit(browser):
     status, _ = http("/piece/stillpicture")
     if status != 503:
         fail(f"a piece's page beyond the limit answered {status}, not 503")
-    status, body = http("/sessions", b"stillpicture")
-    if status != 503 or "Toutes les places sont prises" not in body:
-        fail(f"a session beyond the limit: {status} {body}")
+    # A flood of requests for sessions: every one refused, the sessions that run untouched.
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        answers = list(pool.map(lambda _: http("/sessions", b"stillpicture"), range(40)))
+    if any(status != 503 or "Toutes les places sont prises" not in body for status, body in answers):
+        fail(f"sessions beyond the limit: {sorted(set(status for status, _ in answers))}")
+    if running_sessions() != 2 or state(page) != "playing":
+        fail(f"after the flood {running_sessions()} sessions run and the page is {state(page)}")
     full.close()
     page.close()
     expect_nothing_left("once the pages closed", GRACE + 20)
@@ -301,7 +382,8 @@ def check_refusals(_browser):
             fail(f"{path} answered {status}, expected {wanted}")
 
 
-checks = [check_refusals, check_gallery, check_stillpicture, check_letterfield, check_tokens_and_limit]
+checks = [check_refusals, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
+          check_tokens_and_limit]
 try:
     with Browser() as browser:
         for check in checks:

@@ -50,6 +50,10 @@ class Browser:
         self._next_id = 0
         self.events = []
 
+    @property
+    def pid(self):
+        return self._process.pid
+
     def close(self):
         if self._process.poll() is None:
             try:
