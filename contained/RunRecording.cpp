@@ -104,6 +104,13 @@ void RunRecording::Start(const QString& display)
         fail(QStringLiteral("impossible de préparer l'enregistrement."));
         return;
     }
+    // Room in the pipe for a whole picture (or as much as a user may have): a picture then goes
+    // across in one or a few writes, instead of in dozens that each wait for the reader's turn on
+    // a busy machine.
+    for (int room = 4 << 20; room >= 1 << 20; room /= 2) {
+        if (fcntl(pipeEnds[1], F_SETPIPE_SZ, room) >= 0)
+            break;
+    }
     // The pictures come in on descriptor 3; the encoder's standard input stays its own.
     constexpr int PictureDescriptor = 3;
     const int pipeRead = pipeEnds[0];
