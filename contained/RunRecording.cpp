@@ -151,9 +151,9 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-stats_period"), QStringLiteral("0.2"),
         // Each input is read on a thread of its own, timed as it arrives, while the encoder works.
-        // Few pictures wait: an encoder that falls behind holds the grabber back, which then
-        // takes fewer pictures, each timed when it is read, instead of piling them up.
-        QStringLiteral("-thread_queue_size"), QStringLiteral("4"),
+        // A few pictures may wait for the encoder; one that falls further behind holds the
+        // grabber back, which then takes fewer pictures instead of piling them up.
+        QStringLiteral("-thread_queue_size"), QStringLiteral("8"),
         QStringLiteral("-use_wallclock_as_timestamps"), QStringLiteral("1"),
         QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pixel_format"), QStringLiteral("bgr0"),
         QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(FrameWidth).arg(FrameHeight),
