@@ -104,6 +104,13 @@ void RunRecording::Start(const QString& display)
         fail(QStringLiteral("impossible de préparer l'enregistrement."));
         return;
     }
+    // Room in the pipe for a whole picture (or as much as a user may have): a picture then goes
+    // across in one or a few writes, instead of in dozens that each wait for the reader's turn on
+    // a busy machine.
+    for (int room = 4 << 20; room >= 1 << 20; room /= 2) {
+        if (fcntl(pipeEnds[1], F_SETPIPE_SZ, room) >= 0)
+            break;
+    }
     // The pictures come in on descriptor 3; the encoder's standard input stays its own.
     constexpr int PictureDescriptor = 3;
     const int pipeRead = pipeEnds[0];
@@ -144,9 +151,9 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-stats_period"), QStringLiteral("0.2"),
         // Each input is read on a thread of its own, timed as it arrives, while the encoder works.
-        // Few pictures wait: an encoder that falls behind holds the grabber back, which then
-        // takes fewer pictures, each timed when it is read, instead of piling them up.
-        QStringLiteral("-thread_queue_size"), QStringLiteral("4"),
+        // A few pictures may wait for the encoder; one that falls further behind holds the
+        // grabber back, which then takes fewer pictures instead of piling them up.
+        QStringLiteral("-thread_queue_size"), QStringLiteral("8"),
         QStringLiteral("-use_wallclock_as_timestamps"), QStringLiteral("1"),
         QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pixel_format"), QStringLiteral("bgr0"),
         QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(FrameWidth).arg(FrameHeight),

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -179,6 +180,14 @@ void ScreenGrabber::run(void* opened)
         const std::int64_t period = NanosecondsPerSecond / m_framesPerSecond;
         std::int64_t due = monotonicNow();
         while (!m_stopping) {
+            // The reader times each picture as it reads it: one that waited in the pipe would be
+            // timed late. While the last one is still there, this tick is skipped.
+            int waiting = 0;
+            if (ioctl(m_output, FIONREAD, &waiting) == 0 && waiting > 0) {
+                due = std::max(due + period, monotonicNow() + period / 4);
+                sleepUntil(due);
+                continue;
+            }
             XWindowAttributes screen {};
             XImage* taken = XGetWindowAttributes(display, root, &screen) ? picture.Take(root, screen.width, screen.height) : nullptr;
             if (lost)
