@@ -25,8 +25,9 @@ constexpr int ScreenHeight = 768;
 constexpr int ServerStartMs = 20000;
 constexpr int WindowManagerStartMs = 10000;
 constexpr int PollMs = 50;
-// How long a process asked to end may take before it is killed.
-constexpr int GraceMs = 3000;
+// How long a process asked to end may take before it is killed: letterfield gives its display
+// back as it ends, which a machine busy recording the run can hold up for seconds.
+constexpr int GraceMs = 5000;
 
 void say(const QString& message)
 {

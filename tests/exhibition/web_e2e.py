@@ -271,7 +271,9 @@ CHANGED_PLACES = """new Promise((done) => {
 def check_cursororbit(browser):
     """The pointer that the piece drives round the screen's centre (radius 128) circles in the
     page: once it has reached the circle (it starts in the middle), all that changes lies near
-    the circle, at many angles."""
+    the circle, at many angles. The piece's picture may arrive after the pointer is on its way:
+    a look that changed more than two pointers' worth of pixels is that picture, and the watch
+    starts again."""
     page = browser.open(base + "/piece/cursororbit")
     expect_state(page, "playing")
     angles = set()
@@ -279,6 +281,10 @@ def check_cursororbit(browser):
     deadline = time.monotonic() + 30
     while len(angles) < 6 and time.monotonic() < deadline:
         places = page.evaluate(CHANGED_PLACES)
+        if len(places) > 5000:
+            settled = False
+            angles.clear()
+            continue
         distances = [math.hypot(x - 512, y - 384) for x, y in places]
         on_circle = [128 - 40 <= distance <= 128 + 40 for distance in distances]
         # Settled once a whole look finds the pointer on the circle.
