@@ -6,7 +6,8 @@ opens a page of the piece; the pointer that cursororbit drives circles in its pa
 textual and huge messages are refused, and other sessions play on; beyond the limit of sessions
 the page says that every place is taken, and a flood of requests is refused without harm; a closed page ends its session, and nothing of any
 session is left: processes, sockets, folders. Kallo0's tone reaches the browser over WebRTC, at its
-pitch; text messages other than the sound's negotiation are refused.
+pitch, and where the browser wants a gesture first the page asks for a click and then plays;
+text messages other than the sound's negotiation are refused.
 Run on the test desktop (tests/xsession --size 1024x768 --sound), which gives the reference
 pictures and records the browser's sound.
 web_e2e.py <folder of the programs>"""
@@ -432,6 +433,27 @@ def check_sound(browser):
     fail(f"the browser played Kallo0's tone at {frequency} Hz, expected 75")
 
 
+def check_sound_button(_browser):
+    """In a browser that plays sound only after a gesture, Kallo0's page asks for a click, in
+    French, and plays once given one."""
+    with Browser() as strict:
+        page = strict.open(base + "/piece/kallo0")
+        expect_state(page, "playing")
+        if not page.wait_for("document.body.dataset.sound === 'blocked'", 30):
+            fail(f"without a gesture the page's sound is {page.evaluate('document.body.dataset.sound')}, not blocked")
+        button = page.evaluate("(() => { const b = document.getElementById('start-sound');"
+                               " const r = b.getBoundingClientRect(); return [b.textContent, r.left + r.width / 2,"
+                               " r.top + r.height / 2, r.width > 0]; })()")
+        if button[0] != "Cliquer pour le son" or not button[3]:
+            fail(f"the page does not ask for a click to hear the sound: {button}")
+        page.click(button[1], button[2])
+        if not page.wait_for("document.body.dataset.sound === 'playing'"
+                             " && document.getElementById('start-sound').hidden", 20):
+            fail(f"after the click the page's sound is {page.evaluate('document.body.dataset.sound')}")
+        page.close()
+    expect_nothing_left("once Kallo0's page closed", GRACE + 20)
+
+
 def check_refusals(_browser):
     for path, data, wanted in [
         ("/piece/nosuchpiece", None, 404),
@@ -447,7 +469,7 @@ def check_refusals(_browser):
             fail(f"{path} answered {status}, expected {wanted}")
 
 
-checks = [check_refusals, check_sound, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
+checks = [check_refusals, check_sound, check_sound_button, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
           check_tokens_and_limit]
 try:
     # Chromium plays the pages' sound into the test desktop's sound server, unasked.
