@@ -18,6 +18,8 @@ struct ExhibitionSettings {
     // Where the runner and the pieces are, and where the VNC viewer's files are.
     QString programFolder;
     QString viewerFolder { QStringLiteral("/usr/share/novnc") };
+    // The TURN server the sound may be relayed through (turn://user:password@host:port), if any.
+    QString relay;
 };
 
 }

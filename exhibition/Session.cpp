@@ -1,8 +1,14 @@
 #include "exhibition/Session.h"
 
 #include "exhibition/Confinement.h"
+#include "exhibition/SignallingMessage.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QThread>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QProcessEnvironment>
 
@@ -18,6 +24,22 @@ constexpr int RunnerGraceMs = 8000;
 // How often, and how many times, the VNC socket is looked for while the runner starts.
 constexpr int RetryMs = 100;
 constexpr int MostTries = 300;
+// How long the session's sound server has to open its socket, and to end.
+constexpr int SoundServerStartMs = 10000;
+constexpr int SoundServerEndMs = 3000;
+
+// The relay as the page's peer connection names it ({urls, username, credential}).
+QJsonArray pageRelays(const QString& relay)
+{
+    if (relay.isEmpty())
+        return {};
+    const QUrl url(relay);
+    return { QJsonObject {
+        { QStringLiteral("urls"), QStringLiteral("turn:%1:%2").arg(url.host()).arg(url.port(3478)) },
+        { QStringLiteral("username"), url.userName() },
+        { QStringLiteral("credential"), url.password() },
+    } };
+}
 }
 
 Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings, QObject* parent)
@@ -48,12 +70,14 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
 Session::~Session()
 {
     m_ending = true;
+    m_sound.reset();
     if (m_runner.state() != QProcess::NotRunning) {
         m_runner.terminate();
         if (!m_runner.waitForFinished(RunnerGraceMs))
             kill(static_cast<pid_t>(-m_runner.processId()), SIGKILL);
         m_runner.waitForFinished(RunnerGraceMs);
     }
+    stopSoundServer();
 }
 
 bool Session::Start()
@@ -64,11 +88,13 @@ bool Session::Start()
     // The piece's screen is the runner's Xvnc, never a display of the server's.
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The piece plays into the session's own sound server, which the runner passes on to it.
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + m_folder.filePath(QStringLiteral("sound")));
     m_runner.setProcessEnvironment(environment);
     m_runner.setStandardOutputFile(QProcess::nullDevice());
     m_runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The session's processes write their sockets into its folder, as the visitor's user.
-    if (!GiveToVisitor(m_folder.path()))
+    if (!GiveToVisitor(m_folder.path()) || !startSoundServer())
         return false;
     // The session ends when this server goes, however it goes (the signal is set once the user
     // has changed, which clears it).
@@ -96,11 +122,96 @@ void Session::Attach(std::unique_ptr<QWebSocket> page)
     m_page = std::move(page);
     m_grace.stop();
     connect(m_page.get(), &QWebSocket::binaryMessageReceived, this, &Session::toViewer);
-    connect(m_page.get(), &QWebSocket::textMessageReceived, this, [this] {
-        closePage(Refused, QStringLiteral("message texte refusé"));
-    });
+    connect(m_page.get(), &QWebSocket::textMessageReceived, this, &Session::fromPageText);
     connect(m_page.get(), &QWebSocket::disconnected, this, &Session::pageLeft);
     connectViewer();
+    startSound();
+}
+
+bool Session::startSoundServer()
+{
+    const QString socket = m_folder.filePath(QStringLiteral("sound"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Its files (cookie, pid) in the session's folder; nothing of the server's own sound.
+    environment.insert(QStringLiteral("HOME"), m_folder.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral(".config")));
+    environment.remove(QStringLiteral("PULSE_SERVER"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    m_soundServer.setProcessEnvironment(environment);
+    m_soundServer.setStandardOutputFile(QProcess::nullDevice());
+    m_soundServer.setStandardErrorFile(QProcess::nullDevice());
+    m_soundServer.setChildProcessModifier([] {
+        DropRoot();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
+    // A null sink and a local socket only: no network, no devices.
+    m_soundServer.start(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")), {
+        QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--use-pid-file=no"),
+        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"), QStringLiteral("--system=no"),
+        QStringLiteral("--load=module-null-sink sink_name=piece"),
+        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+    });
+    if (!m_soundServer.waitForStarted())
+        return false;
+    // The piece must find it when it opens its sound.
+    for (int waited = 0; waited < SoundServerStartMs; waited += 20) {
+        if (QFileInfo::exists(socket))
+            return true;
+        if (m_soundServer.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void Session::stopSoundServer()
+{
+    if (m_soundServer.state() == QProcess::NotRunning)
+        return;
+    m_soundServer.terminate();
+    if (!m_soundServer.waitForFinished(SoundServerEndMs)) {
+        m_soundServer.kill();
+        m_soundServer.waitForFinished(SoundServerEndMs);
+    }
+}
+
+void Session::startSound()
+{
+    m_sound = std::make_unique<SoundStream>(m_folder.filePath(QStringLiteral("sound")), m_settings.relay);
+    connect(m_sound.get(), &SoundStream::Offer, this, [this](const QString& sdp) {
+        sendText({ { QStringLiteral("type"), QStringLiteral("offer") }, { QStringLiteral("sdp"), sdp },
+            { QStringLiteral("iceServers"), pageRelays(m_settings.relay) } });
+    });
+    connect(m_sound.get(), &SoundStream::Candidate, this, [this](int lineIndex, const QString& candidate) {
+        sendText({ { QStringLiteral("type"), QStringLiteral("ice") }, { QStringLiteral("candidate"), candidate },
+            { QStringLiteral("sdpMLineIndex"), lineIndex } });
+    });
+    // Without its sound the piece still shows.
+    if (!m_sound->Start())
+        m_sound.reset();
+}
+
+void Session::fromPageText(const QString& text)
+{
+    QString refusal;
+    const auto message = SignallingMessage::Read(text, refusal);
+    if (!message) {
+        closePage(Refused, refusal);
+        return;
+    }
+    if (!m_sound)
+        return;
+    if (message->kind == SignallingMessage::Kind::Answer)
+        m_sound->TakeAnswer(message->sdp);
+    else
+        m_sound->TakeCandidate(message->lineIndex, message->candidate);
+}
+
+void Session::sendText(const QJsonObject& message)
+{
+    if (m_page && m_page->state() == QAbstractSocket::ConnectedState)
+        m_page->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
 void Session::connectViewer()
@@ -134,6 +245,7 @@ void Session::pageLeft()
     // The VNC connection belonged to that page; a page that comes back starts a new one.
     if (m_page)
         m_page.release()->deleteLater();
+    m_sound.reset();
     m_viewer.abort();
     m_waiting.clear();
     m_filter = RfbClientFilter();
@@ -175,6 +287,8 @@ void Session::runnerEnded()
             closePage(NotStarted, QStringLiteral("pièce non démarrée"));
     }
     m_viewer.abort();
+    m_sound.reset();
+    stopSoundServer();
     m_folder.remove();
     emit Ended();
 }

@@ -3,7 +3,9 @@
 #include "catalogue/Catalogue.h"
 #include "exhibition/ExhibitionSettings.h"
 #include "exhibition/RfbClientFilter.h"
+#include "exhibition/SoundStream.h"
 
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QObject>
 #include <QProcess>
@@ -27,7 +29,9 @@ enum PageClose : quint16 {
 
 // One visitor's piece: the runner, confined, serving it over VNC through a socket in a folder of
 // the session's own, and the page's WebSocket, whose binary messages carry the VNC stream both ways
-// (what the page sends passes an RfbClientFilter first). It ends when the piece ends, when the
+// (what the page sends passes an RfbClientFilter first). The piece plays into a sound server of
+// the session's own, whose sound goes to the page over WebRTC; the text messages of the page's
+// socket carry the negotiation of that (SignallingMessage). It ends when the piece ends, when the
 // page has been away for the grace period, at the time limit, or when told; everything it
 // started and made goes with it.
 class Session : public QObject {
@@ -58,12 +62,19 @@ private:
     void pageLeft();
     void runnerEnded();
     void closePage(PageClose code, const QString& reason);
+    bool startSoundServer();
+    void stopSoundServer();
+    void startSound();
+    void fromPageText(const QString& text);
+    void sendText(const QJsonObject& message);
 
     QString m_token;
     QString m_piece;
     const ExhibitionSettings& m_settings;
     QTemporaryDir m_folder;
     QProcess m_runner;
+    QProcess m_soundServer;
+    std::unique_ptr<SoundStream> m_sound;
     std::unique_ptr<QWebSocket> m_page;
     QLocalSocket m_viewer;
     RfbClientFilter m_filter;

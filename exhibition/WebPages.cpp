@@ -51,6 +51,8 @@ QByteArray PiecePage(const catalogue::Piece& piece)
         QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-state=\"starting\">\n"
                        "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">La pièce démarre…</p></header>\n"
                        "<div id=\"screen\"></div>\n"
+                       "<audio id=\"sound\"></audio>\n"
+                       "<button id=\"start-sound\" type=\"button\" hidden>Cliquer pour le son</button>\n"
                        "</body>\n")
             .arg(piece.id.toHtmlEscaped(), GalleryLink, piece.title.toHtmlEscaped()));
 }

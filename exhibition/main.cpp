@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,13 +17,15 @@ namespace {
 void printHelp(std::FILE* to)
 {
     std::fprintf(to,
-        "usage : exhibition [--port N] [--listen ADRESSE] [--sessions N] [--time-limit MINUTES]\n"
+        "usage : exhibition [--port N] [--listen ADRESSE] [--sessions N] [--time-limit MINUTES] [--turn URL]\n"
         "Sert les pièces aux navigateurs web : la galerie, puis une séance par visiteur, chacune avec son\n"
         "propre serveur X (Xvnc) et sa pièce, montrée dans la page.\n"
         "  --port N          le port d'écoute (8080 par défaut ; 0 : un port libre)\n"
         "  --listen ADRESSE  l'adresse d'écoute (127.0.0.1 par défaut)\n"
         "  --sessions N      le nombre de séances à la fois (par défaut %d, deux par cœur)\n"
         "  --time-limit MINUTES  la durée la plus longue d'une séance (30 par défaut)\n"
+        "  --turn turn://UTILISATEUR:MOT-DE-PASSE@HÔTE:PORT  le serveur TURN qui relaie le son vers les\n"
+        "                    visiteurs derrière un NAT strict\n"
         "  --help            affiche cette aide\n",
         2 * std::max(1, QThread::idealThreadCount()));
 }
@@ -74,6 +77,11 @@ int main(int argc, char** argv)
             if (!minutes)
                 return refuse(QStringLiteral("durée invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
             settings.timeLimitSeconds = *minutes * 60;
+        } else if (std::strcmp(option, "--turn") == 0) {
+            const QUrl relay(QString::fromLocal8Bit(value), QUrl::StrictMode);
+            if (!relay.isValid() || relay.scheme() != QLatin1String("turn") || relay.host().isEmpty() || relay.userName().isEmpty())
+                return refuse(QStringLiteral("serveur TURN invalide « %1 » (turn://utilisateur:mot-de-passe@hôte:port).").arg(QString::fromLocal8Bit(value)));
+            settings.relay = relay.toString();
         } else {
             return refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(option)));
         }
@@ -84,6 +92,8 @@ int main(int argc, char** argv)
     const QFileInfo runner(settings.programFolder + QStringLiteral("/contained"));
     if (!runner.isFile() || !runner.isExecutable())
         return refuse(QStringLiteral("le lanceur « contained » est introuvable dans %1.").arg(settings.programFolder));
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+        return refuse(QStringLiteral("pulseaudio, le serveur de son de chaque séance, est introuvable ; installez le paquet pulseaudio."));
     if (QStandardPaths::findExecutable(QStringLiteral("bwrap")).isEmpty())
         return refuse(QStringLiteral("bubblewrap, qui isole chaque séance, est introuvable ; installez le paquet bubblewrap."));
     exhibition::ExhibitionServer server(settings);

@@ -1,5 +1,5 @@
 // A piece's page: asks the server for a session of the piece, then shows its screen, pixel for
-// pixel, through the session's WebSocket, and says in French how it goes. The page's state, in
+// pixel, through the session's WebSocket, plays its sound, and says in French how it goes. The page's state, in
 // the body's data-state, is starting, playing, ended, timeover, full, refused or lost.
 import RFB from '/novnc/core/rfb.js';
 
@@ -45,6 +45,7 @@ if (token) {
     const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
     const socket = new WebSocket(`${scheme}://${location.host}/vnc/${token}`);
     socket.binaryType = 'arraybuffer';
+    hearSound(socket);
     const viewer = new RFB(screen, socket, { shared: true });
     // One pixel of the piece's screen is one pixel of the page: no scaling, no resizing.
     viewer.scaleViewport = false;
@@ -58,5 +59,54 @@ if (token) {
     socket.addEventListener('close', (event) => {
         const [state, text] = closings[event.code] || ['lost', 'La connexion avec la pièce est perdue.'];
         show(state, text);
+    });
+}
+
+// The piece's sound, offered by the server over WebRTC once the socket is open: the offer and
+// the candidates come as text messages, the answer and the page's candidates go back so. The
+// page's state for it, in the body's data-sound, is waiting, playing or blocked (a click is needed).
+function hearSound(socket) {
+    const audio = document.getElementById('sound');
+    const button = document.getElementById('start-sound');
+    let peer = null;
+    document.body.dataset.sound = 'waiting';
+    const send = (message) => {
+        if (socket.readyState === WebSocket.OPEN)
+            socket.send(JSON.stringify(message));
+    };
+    const play = () => audio.play().then(() => {
+        button.hidden = true;
+        document.body.dataset.sound = 'playing';
+    }, () => {
+        button.hidden = false;
+        document.body.dataset.sound = 'blocked';
+    });
+    button.addEventListener('click', play);
+    socket.addEventListener('message', async (event) => {
+        if (typeof event.data !== 'string')
+            return;
+        const message = JSON.parse(event.data);
+        if (message.type === 'offer') {
+            peer = new RTCPeerConnection({ iceServers: message.iceServers || [] });
+            peer.addEventListener('icecandidate', ({ candidate }) => {
+                if (candidate)
+                    send({ type: 'ice', candidate: candidate.candidate, sdpMLineIndex: candidate.sdpMLineIndex });
+            });
+            peer.addEventListener('track', (track) => {
+                audio.srcObject = track.streams[0] || new MediaStream([track.track]);
+                play();
+            });
+            await peer.setRemoteDescription({ type: 'offer', sdp: message.sdp });
+            const answer = await peer.createAnswer();
+            await peer.setLocalDescription(answer);
+            send({ type: 'answer', sdp: answer.sdp });
+        } else if (message.type === 'ice' && peer && message.candidate) {
+            await peer.addIceCandidate({ candidate: message.candidate, sdpMLineIndex: message.sdpMLineIndex });
+        }
+    });
+    socket.addEventListener('close', () => {
+        if (peer)
+            peer.close();
+        button.hidden = true;
     });
 }

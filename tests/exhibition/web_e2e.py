@@ -5,8 +5,11 @@ opens a page of the piece; the pointer that cursororbit drives circles in its pa
 800x600; a session's token opens its own session once at a time and nothing else; malformed,
 textual and huge messages are refused, and other sessions play on; beyond the limit of sessions
 the page says that every place is taken, and a flood of requests is refused without harm; a closed page ends its session, and nothing of any
-session is left: processes, sockets, folders.
-Run on the test desktop (tests/xsession --size 1024x768), which gives the reference pictures.
+session is left: processes, sockets, folders. Kallo0's tone reaches the browser over WebRTC, at its
+pitch, and where the browser wants a gesture first the page asks for a click and then plays;
+text messages other than the sound's negotiation are refused.
+Run on the test desktop (tests/xsession --size 1024x768 --sound), which gives the reference
+pictures and records the browser's sound.
 web_e2e.py <folder of the programs>"""
 
 import concurrent.futures
@@ -25,6 +28,7 @@ from cdp import Browser  # noqa: E402
 import catalogue  # noqa: E402
 
 programs = sys.argv[1]
+sound_helpers = os.path.join(os.path.dirname(__file__), "..", "support", "sound.sh")
 work = tempfile.mkdtemp(prefix="web-e2e-")
 # The sessions' folders go under a temporary folder of this test's own, to be counted.
 sessions_tmp = os.path.join(work, "tmp")
@@ -87,8 +91,9 @@ def command_of(pid):
 
 
 def running_sessions():
-    """How many runners the server has started that still run."""
-    return sum(1 for parent in process_parents().values() if parent == server.pid)
+    """How many runners the server has started that still run (beside each, its sound server)."""
+    return sum(1 for pid, parent in process_parents().items()
+               if parent == server.pid and os.path.basename(command_of(pid).split(" ", 1)[0]) == "bwrap")
 
 
 def expect_nothing_left(what, seconds):
@@ -324,7 +329,16 @@ def check_tokens_and_limit(browser):
         # what | token | what the socket sends | how it ends
         ("an unknown token", "0" * 32, "", "4002 jeton refusé"),
         ("a token's own session", token, "", "open"),
-        ("a text message", token, "s.send('bonjour')", "4002 message texte refusé"),
+        ("a text message", token, "s.send('bonjour')", "4002 message texte mal formé"),
+        ("cut signalling", token, "s.send(JSON.stringify({ type: 'answer', sdp: 'v=0' }).slice(0, -2))",
+            "4002 message texte mal formé"),
+        ("an offer from the page", token, "s.send(JSON.stringify({ type: 'offer', sdp: 'v=0' }))",
+            "4002 message texte refusé"),
+        ("a candidate on no line", token, "s.send(JSON.stringify({ type: 'ice', candidate: 'c', sdpMLineIndex: 'a' }))",
+            "4002 message texte refusé"),
+        ("a long text message", token, "s.send(JSON.stringify({ type: 'answer', sdp: 'a'.repeat(20000) }))",
+            "4002 message texte trop long"),
+        ("an answer to no offer", token, "s.send(JSON.stringify({ type: 'answer', sdp: 'v=0' }))", "open"),
         ("a foreign protocol", token, "s.send(new TextEncoder().encode('GET / HTTP/1.1'))",
             "4002 version du protocole inattendue"),
         # Too much data (1009); the browser may see only the connection cut, the rest of its
@@ -373,6 +387,79 @@ def check_tokens_and_limit(browser):
     expect_nothing_left("once the pages closed", GRACE + 20)
 
 
+def recorded_tone(recording, seconds):
+    """The pitch and peak of a recording of the test desktop's sound, from 0.3 s after it first
+    gets loud: the browser's first fraction of a second has gaps while its buffer settles."""
+    measured = subprocess.run(["bash", "-c", '. "$0"; sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -t raw "$1.steady"'
+                               ' silence 1 0.001 3% trim 0.3 && measure_tone "$1.steady" "$2"',
+                               sound_helpers, recording, str(seconds)], capture_output=True, text=True, check=True)
+    frequency, peak = measured.stdout.split()
+    return float(frequency), int(peak)
+
+
+def check_sound(browser):
+    """Kallo0's tone (75 Hz until its Timer2 first ticks, 1 to 11 s after it starts) goes from the
+    session's sound server over WebRTC to the browser, whose sound the test desktop's sound server
+    records at that pitch. A session whose tick came before its sound reached the page is tried
+    again."""
+    frequency = 0
+    for attempt in range(3):
+        recording = os.path.join(work, f"sound-{attempt}.raw")
+        with open(recording, "wb") as written:
+            recorder = subprocess.Popen(["parec", "-d", "pieces.monitor", "--format=s16le", "--rate=44100", "--channels=2",
+                                         "--latency-msec=20", "--raw"], stdout=written)
+        try:
+            if not wait_until(10, lambda: subprocess.run(["pactl", "list", "short", "source-outputs"],
+                                                          capture_output=True, text=True).stdout.strip()):
+                fail("the recorder did not attach")
+            # An idle null sink sleeps and holds new streams back: wake it up.
+            subprocess.run(["pactl", "suspend-sink", "pieces", "1"], check=True)
+            subprocess.run(["pactl", "suspend-sink", "pieces", "0"], check=True)
+            page = browser.open(base + "/piece/kallo0")
+            expect_state(page, "playing")
+            if not page.wait_for("document.body.dataset.sound === 'playing'", 30):
+                fail(f"Kallo0's page's sound is {page.evaluate('document.body.dataset.sound')}, not playing")
+            if not wait_until(30, lambda: recorded_tone(recording, 0.3)[1] > 1000):
+                fail("the browser played nothing of Kallo0's sound")
+            # A third of a second of its steady sound.
+            size = os.path.getsize(recording)
+            wait_until(10, lambda: os.path.getsize(recording) > size + 44100 * 4 // 2)
+        finally:
+            recorder.terminate()
+            recorder.wait()
+        frequency, peak = recorded_tone(recording, 0.3)
+        page.close()
+        expect_nothing_left("once Kallo0's page closed", GRACE + 20)
+        if 73 <= frequency <= 77:
+            # Its loudness too, about 20000 of 32768 as the piece plays it, within what Opus changes.
+            if not 18000 <= peak <= 22000:
+                fail(f"the browser played Kallo0's tone at a peak of {peak}, expected about 20000")
+            return
+        print(f"attempt {attempt + 1}: the browser played {frequency} Hz (Timer2 may have ticked first)", flush=True)
+    fail(f"the browser played Kallo0's tone at {frequency} Hz, expected 75")
+
+
+def check_sound_button(_browser):
+    """In a browser that plays sound only after a gesture, Kallo0's page asks for a click, in
+    French, and plays once given one."""
+    with Browser() as strict:
+        page = strict.open(base + "/piece/kallo0")
+        expect_state(page, "playing")
+        if not page.wait_for("document.body.dataset.sound === 'blocked'", 30):
+            fail(f"without a gesture the page's sound is {page.evaluate('document.body.dataset.sound')}, not blocked")
+        button = page.evaluate("(() => { const b = document.getElementById('start-sound');"
+                               " const r = b.getBoundingClientRect(); return [b.textContent, r.left + r.width / 2,"
+                               " r.top + r.height / 2, r.width > 0]; })()")
+        if button[0] != "Cliquer pour le son" or not button[3]:
+            fail(f"the page does not ask for a click to hear the sound: {button}")
+        page.click(button[1], button[2])
+        if not page.wait_for("document.body.dataset.sound === 'playing'"
+                             " && document.getElementById('start-sound').hidden", 20):
+            fail(f"after the click the page's sound is {page.evaluate('document.body.dataset.sound')}")
+        page.close()
+    expect_nothing_left("once Kallo0's page closed", GRACE + 20)
+
+
 def check_refusals(_browser):
     for path, data, wanted in [
         ("/piece/nosuchpiece", None, 404),
@@ -388,10 +475,11 @@ def check_refusals(_browser):
             fail(f"{path} answered {status}, expected {wanted}")
 
 
-checks = [check_refusals, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
+checks = [check_refusals, check_sound, check_sound_button, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
           check_tokens_and_limit]
 try:
-    with Browser() as browser:
+    # Chromium plays the pages' sound into the test desktop's sound server, unasked.
+    with Browser(["--autoplay-policy=no-user-gesture-required"]) as browser:
         for check in checks:
             check(browser)
             print(f"{check.__name__[6:]}: ok", flush=True)
