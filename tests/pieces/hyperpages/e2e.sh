@@ -49,43 +49,55 @@ screenshot "$e2e_work/hidden.png"
 [ "$(count_pixels "$e2e_work/hidden.png" 983x768+41+0 0,0,0)" -eq $((983 * 768)) ] \
     || fail "a page is on screen after the strip was clicked with nothing to open"
 
-# The glyph of each text line of memo j, top to bottom, as rows of 0 and 1.
-memo_lines() { # memo_lines <j>
-    # The counts are short and left-aligned: a band from 8 pixels before the memo's left to 30
-    # after it holds them however the memos have shivered, and nothing of the next memo.
-    local left=$((41 + 10 + 51 * ($1 - 1) - 8))
-    convert "$e2e_work/statistics.png" -crop "38x200+${left}+570" +repage txt:- | awk -v want="$silver" '
-        NR > 1 { split($1, at, /[,:]/); colour = $2; gsub(/[()]/, "", colour)
-                 if (colour == want) { lit[at[1] "," at[2]] = 1; row[at[2]] = 1 } }
+# The memos' text as "<memo> <glyph>" lines, each memo's lines top to bottom, a glyph being the
+# rows of 0 and 1 of one line. Every showing of the page shivers each memo by a pixel in x and y,
+# and those steps add up over a long tour, so the memos are found where they are: columns of silver
+# text right of the strip, apart by more than the gap between two digits.
+memo_glyphs() { # memo_glyphs <screenshot>
+    convert "$1" -crop 983x468+41+300 +repage -fill black +opaque "rgb($silver)" -transparent black \
+        sparse-color:- | tr ' ' '\n' | awk -F, '
+        NF >= 2 { lit[$1 "," $2] = 1; column[$1] = 1; row[$2] = 1 }
         END {
-            y = 0
-            while (y < 200) {
-                if (!(y in row)) { y++; continue }
-                top = y; while (y in row) y++; bottom = y - 1
-                minx = 38; maxx = -1
-                for (yy = top; yy <= bottom; yy++) for (x = 0; x < 38; x++)
-                    if ((x "," yy) in lit) { if (x < minx) minx = x; if (x > maxx) maxx = x }
-                glyph = ""
-                for (yy = top; yy <= bottom; yy++) {
-                    for (x = minx; x <= maxx; x++) glyph = glyph (((x "," yy) in lit) ? "1" : "0")
-                    glyph = glyph "/"
-                }
-                print glyph
+            memos = 0; x = 0
+            while (x < 983) {
+                if (!(x in column)) { x++; continue }
+                memos++; left[memos] = x; gap = 0
+                while (x < 983 && gap <= 4) { if (x in column) { right[memos] = x; gap = 0 } else gap++; x++ }
             }
+            for (m = 1; m <= memos; m++) {
+                y = 0
+                while (y < 468) {
+                    if (!lit_row(m, y)) { y++; continue }
+                    top = y; while (lit_row(m, y)) y++; bottom = y - 1
+                    minx = right[m]; maxx = left[m]
+                    for (yy = top; yy <= bottom; yy++) for (xx = left[m]; xx <= right[m]; xx++)
+                        if ((xx "," yy) in lit) { if (xx < minx) minx = xx; if (xx > maxx) maxx = xx }
+                    glyph = ""
+                    for (yy = top; yy <= bottom; yy++) {
+                        for (xx = minx; xx <= maxx; xx++) glyph = glyph (((xx "," yy) in lit) ? "1" : "0")
+                        glyph = glyph "/"
+                    }
+                    print m, glyph
+                }
+            }
+        }
+        function lit_row(m, y,   xx) {
+            if (!(y in row)) return 0
+            for (xx = left[m]; xx <= right[m]; xx++) if ((xx "," y) in lit) return 1
+            return 0
         }'
 }
-# Whether every memo shows its number and six counts, most of them alike: a capture taken while
-# the page was still being painted on a busy machine does not.
-memos_complete() {
-    local j line
-    local -A seen_count
-    for j in 1 2 3 4 5 6; do
-        mapfile -t memo < <(memo_lines "$j")
-        [ "${#memo[@]}" -eq 7 ] || return 1
-        for line in "${memo[@]:1}"; do seen_count[$line]=$((${seen_count[$line]:-0} + 1)); done
-    done
-    for line in "${!seen_count[@]}"; do [ "${seen_count[$line]}" -ge 18 ] && return 0; done
-    return 1
+# Whether the page shows six memos of seven lines each (a number and six counts), most counts
+# alike: a capture taken while the page was still being painted on a busy machine does not.
+memos_complete() { # memos_complete <screenshot>
+    memo_glyphs "$1" | awk '
+        { lines[$1]++; if (lines[$1] > 1) seen[$2]++; memos = $1 > memos ? $1 : memos }
+        END {
+            if (memos != 6) exit 1
+            for (m = 1; m <= 6; m++) if (lines[m] != 7) exit 1
+            for (g in seen) if (seen[g] >= 18) exit 0
+            exit 1
+        }'
 }
 
 # The tour: wait for the statistics page and hold the piece while it is on screen.
@@ -99,8 +111,7 @@ while [ "$SECONDS" -lt "$deadline" ]; do
         screenshot "$e2e_work/statistics.png"
         page_visible Form7 && held=1 || held=
         kill -CONT "$piece_pid"
-        if [ -n "$held" ] && [ "$(count_pixels "$e2e_work/statistics.png" 320x40+41+575 "$silver")" -ge 20 ] \
-            && memos_complete; then
+        if [ -n "$held" ] && memos_complete "$e2e_work/statistics.png"; then
             seen=1
             break
         fi
@@ -109,15 +120,14 @@ while [ "$SECONDS" -lt "$deadline" ]; do
 done
 [ -n "$seen" ] || fail "the tour did not show the statistics page within 90 s"
 
-declare -A cell_glyph glyph_count
-for j in 1 2 3 4 5 6; do
-    mapfile -t lines < <(memo_lines "$j")
-    [ "${#lines[@]}" -eq 7 ] || fail "memo $j shows ${#lines[@]} lines of text, expected its number and six counts"
-    for i in 1 2 3 4 5 6; do
-        cell_glyph[$i,$j]=${lines[i]}
-        glyph_count[${lines[i]}]=$((${glyph_count[${lines[i]}]:-0} + 1))
-    done
-done
+declare -A cell_glyph glyph_count line_of
+while read -r j glyph; do
+    i=$((${line_of[$j]:-0}))
+    line_of[$j]=$((i + 1))
+    [ "$i" -ge 1 ] || continue
+    cell_glyph[$i,$j]=$glyph
+    glyph_count[$glyph]=$((${glyph_count[$glyph]:-0} + 1))
+done < <(memo_glyphs "$e2e_work/statistics.png")
 # Few links are made before the first showing, so most counts read "0".
 zero='' most=0
 for glyph in "${!glyph_count[@]}"; do
@@ -125,7 +135,7 @@ for glyph in "${!glyph_count[@]}"; do
 done
 [ "$most" -ge 18 ] || fail "no count glyph dominates the grid ($most of 36)"
 [ "${cell_glyph[1,3]}" != "$zero" ] || fail "the link from page 1 to page 3 is not counted in memo 3"
-[ "$(count_pixels "$e2e_work/statistics.png" 340x200+41+570 "$highlight")" -ge 100 ] \
+[ "$(count_pixels "$e2e_work/statistics.png" 400x268+41+500 "$highlight")" -ge 100 ] \
     || fail "no frame marks the column of the current page"
 
 # The silver box ends the tour and shows the credits. A tour tick that falls due together with the
