@@ -1,17 +1,23 @@
-"""How late a session's sound reaches the browser, in headless Chromium through its DevTools
-protocol (tests/support/cdp.py): clicks (20 ms of 1 kHz) played into the sound server of a
-stillpicture session (a silent piece) every 2 s for a minute, found in the recordings of the
-session's null sink and of the browser's (the test desktop's sound server); for each click the
-time between the two, its median, worst, and the first and last ten's medians (a growing delay
-would show there). Both recorders lag their sinks alike, which the difference cancels to within a
-few milliseconds. Run on a test desktop with sound, from the top folder once the programs are
-built:
-  tests/xsession --sound -- python3 bench/exhibition/sound.py build/bin"""
+"""How late and how steadily a session's sound reaches the browser, in headless Chromium through
+its DevTools protocol (tests/support/cdp.py). Into the sound server of a stillpicture session (a
+silent piece) goes a steady quiet 440 Hz tone with a click (20 ms of loud 1 kHz) every 2 s, for
+the minutes asked (default 1). Both the session's null sink and the browser's (the test desktop's
+sound server) are recorded and read as they come: each click's onset, and every gap (5 ms or more
+of silence in the tone). Printed: for each click the time between the two sinks, its median and
+worst, the medians of the first and the last ten clicks and of every ten minutes (a growing delay
+would show there), and the gaps on either side: a gap on the session's side is the feeder's, one
+only on the browser's side was made on the way. With --beside N, N roundgrid sessions play in a
+second browser (sent to a sink of its own) for the whole time. Both recorders lag their sinks
+alike, which the difference cancels to within a few milliseconds. Run on a test desktop with
+sound, from the top folder once the programs are built:
+  tests/xsession --sound -- python3 bench/exhibition/sound.py build/bin [--minutes M] [--beside N]"""
 
+import argparse
+import array
+import bisect
 import glob
 import math
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -21,19 +27,32 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "support"))
 from cdp import Browser  # noqa: E402
 
-programs = os.path.abspath(sys.argv[1])
+options = argparse.ArgumentParser()
+options.add_argument("programs")
+options.add_argument("--minutes", type=float, default=1)
+options.add_argument("--beside", type=int, default=0)
+arguments = options.parse_args()
+programs = os.path.abspath(arguments.programs)
 RATE = 44100
-CLICKS = 30
 SPACING = 2.0
-LOUD = 2000
+CLICKS = int(arguments.minutes * 60 / SPACING)
+TONE = 1500
+LOUD = 8000
+QUIET = 100
+GAP = RATE // 200
 
 
 class Recorder:
-    """Records a sink's monitor, keeping when each piece of the recording arrived."""
+    """Records a sink's monitor, finding click onsets and gaps in the tone as the sound comes, and
+    keeping when each piece of the recording arrived."""
 
     def __init__(self, server, device):
-        self.frames = bytearray()
-        self.arrivals = []
+        self.count = 0
+        self.arrival_times, self.arrival_counts = [], []
+        self.onset_indices, self.gaps = [], []
+        self._last_loud = -RATE
+        self._quiet_from = None
+        self._heard_tone = False
         self.process = subprocess.Popen(["parec", f"--server={server}", "-d", device, "--format=s16le",
                                          f"--rate={RATE}", "--channels=2", "--latency-msec=10", "--raw"],
                                         stdout=subprocess.PIPE)
@@ -41,63 +60,99 @@ class Recorder:
         self.thread.start()
 
     def read(self):
+        rest = b""
         while True:
-            chunk = self.process.stdout.read1(4096)
+            chunk = self.process.stdout.read1(65536)
             if not chunk:
                 return
-            self.frames += chunk
-            self.arrivals.append((time.monotonic(), len(self.frames) // 4))
+            chunk = rest + chunk
+            usable = len(chunk) - len(chunk) % 4
+            rest = chunk[usable:]
+            samples = array.array("h", chunk[:usable])
+            for value in samples[0::2]:
+                loudness = abs(value)
+                if loudness >= LOUD:
+                    if self.count - self._last_loud >= RATE // 2:
+                        self.onset_indices.append(self.count)
+                    self._last_loud = self.count
+                if loudness >= QUIET:
+                    self._heard_tone = True
+                    if self._quiet_from is not None and self.count - self._quiet_from >= GAP:
+                        self.gaps.append((self._quiet_from, self.count - self._quiet_from))
+                    self._quiet_from = None
+                elif self._heard_tone and self._quiet_from is None:
+                    self._quiet_from = self.count
+                self.count += 1
+            self.arrival_times.append(time.monotonic())
+            self.arrival_counts.append(self.count)
 
     def stop(self):
         self.process.terminate()
         self.thread.join()
         self.process.wait()
 
-    def onsets(self):
-        """The times (monotonic) at which clicks begin: a sample louder than LOUD after half a
-        second below it."""
-        count = len(self.frames) // 4
-        left = struct.unpack(f"<{count * 2}h", bytes(self.frames[:count * 4]))[0::2]
-        found, last_loud = [], -RATE
-        for index, value in enumerate(left):
-            if abs(value) >= LOUD:
-                if index - last_loud >= RATE // 2:
-                    found.append(self.time_of(index))
-                last_loud = index
-        return found
-
     def time_of(self, index):
-        for arrived, frames in self.arrivals:
-            if frames > index:
-                return arrived - (frames - index) / RATE
-        return self.arrivals[-1][0]
+        at = bisect.bisect_right(self.arrival_counts, index)
+        if at == len(self.arrival_counts):
+            return self.arrival_times[-1]
+        return self.arrival_times[at] - (self.arrival_counts[at] - index) / RATE
+
+    def onsets(self):
+        """The times (monotonic) at which clicks begin."""
+        return [self.time_of(index) for index in self.onset_indices]
+
+    def gaps_within(self, first, last):
+        """The gaps (start time, milliseconds) between two times: the tone's own start and end are
+        not gaps."""
+        return [(self.time_of(start), 1000 * length / RATE) for start, length in self.gaps
+                if first <= self.time_of(start) <= last]
 
 
 def click_sequence():
-    one = bytearray()
+    one = array.array("h")
     for n in range(int(SPACING * RATE)):
-        value = int(20000 * math.sin(2 * math.pi * 1000 * n / RATE)) if n < RATE // 50 else 0
-        one += struct.pack("<hh", value, value)
-    return bytes(one)
+        value = TONE * math.sin(2 * math.pi * 440 * n / RATE)
+        if n < RATE // 50:
+            value += 20000 * math.sin(2 * math.pi * 1000 * n / RATE)
+        one.extend((int(value), int(value)))
+    return one.tobytes()
+
+
+def median(values):
+    return sorted(values)[len(values) // 2]
 
 
 work = tempfile.mkdtemp(prefix="exhibition-sound-")
 os.chmod(work, 0o1777)
-server = subprocess.Popen([os.path.join(programs, "exhibition"), "--port", "0"],
+server = subprocess.Popen([os.path.join(programs, "exhibition"), "--port", "0",
+                           "--time-limit", str(int(arguments.minutes) + 10),
+                           "--sessions", str(arguments.beside + 1)],
                           stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=work))
 base = "http://" + server.stdout.readline().split("http://", 1)[1].split("/", 1)[0]
+beside_sink = None
+beside_browser = None
 try:
+    if arguments.beside:
+        beside_sink = subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=beside"],
+                                     capture_output=True, text=True, check=True).stdout.strip()
+        beside_browser = Browser(["--autoplay-policy=no-user-gesture-required"],
+                                 dict(os.environ, PULSE_SINK="beside"))
+        for _ in range(arguments.beside):
+            other = beside_browser.open(f"{base}/piece/roundgrid")
+            if not other.wait_for("document.body.dataset.sound === 'playing'", 60):
+                raise SystemExit("a roundgrid page's sound never started")
     with Browser(["--autoplay-policy=no-user-gesture-required"]) as browser:
         page = browser.open(f"{base}/piece/stillpicture")
         if not page.wait_for("document.body.dataset.sound === 'playing'", 60):
             raise SystemExit("the page's sound never started")
-        session = "unix:" + glob.glob(os.path.join(work, "exhibition-*", "sound"))[0]
+        sockets = sorted(glob.glob(os.path.join(work, "exhibition-*", "sound")), key=os.path.getmtime)
+        session = "unix:" + sockets[-1]
         heard = Recorder(os.environ["PULSE_SERVER"], "pieces.monitor")
         played = Recorder(session, "piece.monitor")
         # The browser's buffer settles within its first second.
         time.sleep(2)
         player = subprocess.Popen(["pacat", f"--server={session}", "--playback", "--format=s16le", f"--rate={RATE}",
-                                   "--channels=2", "--latency-msec=10", "--raw"], stdin=subprocess.PIPE)
+                                   "--channels=2", "--latency-msec=200", "--raw"], stdin=subprocess.PIPE)
         sequence = click_sequence()
         for _ in range(CLICKS):
             player.stdin.write(sequence)
@@ -107,22 +162,35 @@ try:
         played.stop()
         heard.stop()
         page.close()
+    played_onsets, heard_onsets = played.onsets(), heard.onsets()
     delays = []
-    heard_onsets = heard.onsets()
-    for onset in played.onsets():
+    for onset in played_onsets:
         later = [h - onset for h in heard_onsets if 0 <= h - onset < 1]
         if later:
-            delays.append(1000 * later[0])
+            delays.append((onset, 1000 * later[0]))
     if not delays:
         raise SystemExit("no click reached the browser")
-
-    def median(values):
-        return sorted(values)[len(values) // 2]
-
-    print(f"clicks played {len(played.onsets())}, heard {len(delays)}")
-    print(f"session sink to browser sink: median {median(delays):.0f} ms, worst {max(delays):.0f} ms,"
-          f" first ten {median(delays[:10]):.0f} ms, last ten {median(delays[-10:]):.0f} ms")
+    values = [delay for _, delay in delays]
+    print(f"{arguments.minutes:g} min, {arguments.beside} roundgrid session(s) beside:"
+          f" clicks played {len(played_onsets)}, heard {len(delays)}")
+    print(f"session sink to browser sink: median {median(values):.0f} ms, worst {max(values):.0f} ms,"
+          f" first ten {median(values[:10]):.0f} ms, last ten {median(values[-10:]):.0f} ms")
+    start = delays[0][0]
+    for minute in range(0, int(arguments.minutes), 10):
+        block = [delay for at, delay in delays if minute * 60 <= at - start < (minute + 10) * 60]
+        if block:
+            print(f"  minutes {minute:>2}-{minute + 10:<2}: median {median(block):.0f} ms, worst {max(block):.0f} ms")
+    # The tone runs from the first click to two seconds after the last.
+    first, last = played_onsets[0], played_onsets[-1] + SPACING - 0.1
+    for name, recorder, shift in (("session", played, 0), ("browser", heard, median(values) / 1000)):
+        gaps = recorder.gaps_within(first + shift, last + shift)
+        longest = max((length for _, length in gaps), default=0)
+        print(f"gaps in the tone at the {name}'s sink: {len(gaps)}, longest {longest:.0f} ms")
 finally:
+    if beside_browser:
+        beside_browser.close()
+    if beside_sink:
+        subprocess.run(["pactl", "unload-module", beside_sink])
     server.terminate()
     server.wait(30)
     subprocess.run(["rm", "-rf", work])
