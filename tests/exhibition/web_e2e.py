@@ -26,6 +26,7 @@ import urllib.request
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from cdp import Browser  # noqa: E402
 import catalogue  # noqa: E402
+from screens import desktop_picture, differing_pixels, reference_picture  # noqa: E402
 
 programs = sys.argv[1]
 sound_helpers = os.path.join(os.path.dirname(__file__), "..", "support", "sound.sh")
@@ -124,34 +125,6 @@ def socket_closing(page, token, send):
     }})""")
 
 
-def reference_picture(piece):
-    """The screen of the test desktop (1024x768) while the piece shows, once it holds still."""
-    shown = subprocess.Popen([os.path.join(programs, piece)], stderr=subprocess.DEVNULL)
-    picture = os.path.join(work, f"{piece}-desktop.png")
-    previous = None
-    try:
-        for _ in range(100):
-            time.sleep(0.2)
-            subprocess.run(["import", "-window", "root", picture], check=True, timeout=20)
-            with open(picture, "rb") as taken:
-                now = taken.read()
-            if now == previous and differing_pixels(picture, blank) != 0:
-                return picture
-            previous = now
-        fail(f"{piece} never held still on the test desktop")
-    finally:
-        shown.kill()
-        shown.wait()
-
-
-def differing_pixels(one, other):
-    compared = subprocess.run(["compare", "-metric", "AE", one, other, "null:"], capture_output=True, text=True)
-    try:
-        return int(float(compared.stderr.split()[0]))
-    except (ValueError, IndexError):
-        return -1
-
-
 def canvas_is(page, picture):
     shown = os.path.join(work, "canvas.png")
     with open(shown, "wb") as written:
@@ -188,9 +161,10 @@ def expect_state(page, wanted, seconds=60):
 
 
 # The test desktop's own picture of an empty screen, to know when a piece has drawn.
-blank = os.path.join(work, "blank.png")
-subprocess.run(["import", "-window", "root", blank], check=True)
-still_reference = reference_picture("stillpicture")
+blank = desktop_picture(os.path.join(work, "blank.png"))
+still_reference = reference_picture(os.path.join(programs, "stillpicture"), blank, work)
+if not still_reference:
+    fail("stillpicture never held still on the test desktop")
 
 server = subprocess.Popen(
     [os.path.join(programs, "exhibition"), "--port", "0", "--sessions", "2"],
