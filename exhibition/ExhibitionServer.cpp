@@ -6,6 +6,7 @@
 #include "exhibition/StaticFiles.h"
 #include "exhibition/WebPages.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -138,13 +139,13 @@ QHttpServerResponse ExhibitionServer::startSession(const QHttpServerRequest& req
     if (m_stopped || full())
         return refusal(FullMessage(), Status::ServiceUnavailable);
     if (const auto missing = contained::CheckRun(m_settings.programFolder, piece->name, true)) {
-        std::fprintf(stderr, "exhibition : %s\n", missing->message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->message.toLocal8Bit().constData());
         return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
     }
     auto* session = new Session(newToken(), *piece, m_settings, this);
     if (!session->Start()) {
         delete session;
-        std::fprintf(stderr, "exhibition : impossible de lancer la pièce « %s ».\n", piece->title.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece->title.toLocal8Bit().constData());
         return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
     }
     const QString token = session->Token();
