@@ -1,6 +1,7 @@
 #include "exhibition/ExhibitionServer.h"
 
 #include "catalogue/Catalogue.h"
+#include "exhibition/BoundedListener.h"
 #include "contained/ContainedRun.h"
 #include "exhibition/Session.h"
 #include "exhibition/StaticFiles.h"
@@ -78,7 +79,13 @@ ExhibitionServer::~ExhibitionServer()
 
 quint16 ExhibitionServer::Listen()
 {
-    return m_http.listen(m_settings.address, m_settings.port);
+    auto* listener = new BoundedListener(&m_http);
+    if (!listener->listen(m_settings.address, m_settings.port)) {
+        delete listener;
+        return 0;
+    }
+    m_http.bind(listener);
+    return listener->serverPort();
 }
 
 void ExhibitionServer::addRoutes()

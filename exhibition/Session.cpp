@@ -27,6 +27,8 @@ constexpr int MostTries = 300;
 // How long the session's sound server has to open its socket, and to end.
 constexpr int SoundServerStartMs = 10000;
 constexpr int SoundServerEndMs = 3000;
+// The most of what the page sent that may wait for the VNC server to take it.
+constexpr qint64 MostWaitingBytes = 256 * 1024;
 
 // The relay as the page's peer connection names it ({urls, username, credential}).
 QJsonArray pageRelays(const QString& relay)
@@ -232,6 +234,11 @@ void Session::toViewer(const QByteArray& message)
     QByteArray allowed;
     if (!m_filter.Feed(message, allowed)) {
         closePage(Refused, m_filter.Refusal());
+        return;
+    }
+    // A page that sends faster than the piece's server takes it is not followed further.
+    if (m_waiting.size() + m_viewer.bytesToWrite() + allowed.size() > MostWaitingBytes) {
+        closePage(Refused, QStringLiteral("trop de messages en attente"));
         return;
     }
     if (m_viewer.state() == QLocalSocket::ConnectedState)

@@ -7,7 +7,8 @@ textual and huge messages are refused, and other sessions play on; beyond the li
 the page says that every place is taken, and a flood of requests is refused without harm; a closed page ends its session, and nothing of any
 session is left: processes, sockets, folders. Kallo0's tone reaches the browser over WebRTC, at its
 pitch, and where the browser wants a gesture first the page asks for a click and then plays;
-text messages other than the sound's negotiation are refused.
+text messages other than the sound's negotiation are refused; a request too large is refused before
+it is read.
 Run on the test desktop (tests/xsession --size 1024x768 --sound), which gives the reference
 pictures and records the browser's sound.
 web_e2e.py <folder of the programs>"""
@@ -461,18 +462,20 @@ def check_sound_button(_browser):
 
 
 def check_refusals(_browser):
-    for path, data, wanted in [
-        ("/piece/nosuchpiece", None, 404),
-        ("/piece/Kallo0", None, 404),
-        ("/sessions", b"nosuchpiece", 404),
-        ("/novnc/vnc.html", None, 404),
-        ("/novnc/core/../../../../etc/passwd", None, 404),
-        ("/novnc/core/rfb.js", None, 200),
-        ("/pictures/stillpicture.png", None, 200),
+    # path | body sent | status | text the answer holds
+    for path, data, wanted, said in [
+        ("/piece/nosuchpiece", None, 404, ""),
+        ("/piece/Kallo0", None, 404, ""),
+        ("/sessions", b"nosuchpiece", 404, ""),
+        ("/sessions", b"stillpicture" * 3000, 413, "La requête est trop grande"),
+        ("/novnc/vnc.html", None, 404, ""),
+        ("/novnc/core/../../../../etc/passwd", None, 404, ""),
+        ("/novnc/core/rfb.js", None, 200, ""),
+        ("/pictures/stillpicture.png", None, 200, ""),
     ]:
-        status, _ = http(path, data)
-        if status != wanted:
-            fail(f"{path} answered {status}, expected {wanted}")
+        status, body = http(path, data)
+        if status != wanted or said not in body:
+            fail(f"{path} answered {status} {body[:200]!r}, expected {wanted} {said!r}")
 
 
 checks = [check_refusals, check_sound, check_sound_button, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
