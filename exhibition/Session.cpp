@@ -108,6 +108,11 @@ bool Session::Start()
     return true;
 }
 
+QStringList Session::confined(const QString& program, const QStringList& arguments) const
+{
+    return ConfinementArguments({ m_settings.programFolder, m_folder.path() }) + QStringList { program } + arguments;
+}
+
 QString Session::soundSocket() const
 {
     return m_folder.filePath(QStringLiteral("sound"));
@@ -131,12 +136,9 @@ void Session::startRunner()
         DropRoot();
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
-    const QStringList runner {
-        m_settings.programFolder + QStringLiteral("/contained"),
-        QStringLiteral("--vnc"), m_folder.filePath(QStringLiteral("vnc")), m_piece,
-    };
     m_runner.start(QStandardPaths::findExecutable(QStringLiteral("bwrap")),
-        ConfinementArguments({ m_settings.programFolder, m_folder.path() }) + runner);
+        confined(m_settings.programFolder + QStringLiteral("/contained"),
+            { QStringLiteral("--vnc"), m_folder.filePath(QStringLiteral("vnc")), m_piece }));
 }
 
 void Session::Attach(std::unique_ptr<QWebSocket> page)
@@ -154,12 +156,12 @@ void Session::Attach(std::unique_ptr<QWebSocket> page)
 bool Session::startSoundServer()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Its files (cookie, pid) in the session's folder; nothing of the server's own sound.
-    environment.insert(QStringLiteral("HOME"), m_folder.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral(".config")));
+    // Nothing of the server's own sound, bus or display; its files (cookie, runtime) go to the
+    // confinement's private home and /tmp.
     environment.remove(QStringLiteral("PULSE_SERVER"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_soundServer.setProcessEnvironment(environment);
     m_soundServer.setStandardOutputFile(QProcess::nullDevice());
     m_soundServer.setStandardErrorFile(QProcess::nullDevice());
@@ -167,13 +169,15 @@ bool Session::startSoundServer()
         DropRoot();
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
-    // A null sink and a local socket only: no network, no devices.
-    m_soundServer.start(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")), {
-        QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--use-pid-file=no"),
-        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"), QStringLiteral("--system=no"),
-        QStringLiteral("--load=module-null-sink sink_name=piece"),
-        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + soundSocket(),
-    });
+    // Confined as the runner is; a null sink and the Unix socket in the session's folder only:
+    // no network, no devices.
+    m_soundServer.start(QStandardPaths::findExecutable(QStringLiteral("bwrap")),
+        confined(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")), {
+            QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--use-pid-file=no"),
+            QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"), QStringLiteral("--system=no"),
+            QStringLiteral("--load=module-null-sink sink_name=piece"),
+            QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + soundSocket(),
+        }));
     if (!m_soundServer.waitForStarted())
         return false;
     // The piece must find its sound server when it opens its sound: the runner starts once the

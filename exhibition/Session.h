@@ -31,8 +31,8 @@ enum PageClose : quint16 {
 // One visitor's piece: the runner, confined, serving it over VNC through a socket in a folder of
 // the session's own, and the page's WebSocket, whose binary messages carry the VNC stream both ways
 // (what the page sends passes an RfbClientFilter first). The piece plays into a sound server of
-// the session's own, whose sound goes to the page over WebRTC; the text messages of the page's
-// socket carry the negotiation of that (SignallingMessage). The
+// the session's own, confined as the runner is, whose sound goes to the page over WebRTC; the
+// text messages of the page's socket carry the negotiation of that (SignallingMessage). The
 // runner starts once the sound server's socket appears, watched without blocking, so that a
 // slow start holds up no other session. It ends when the piece ends, when the
 // page has been away for the grace period, at the time limit, or when told; everything it
@@ -66,6 +66,7 @@ private:
     void pageLeft();
     void runnerEnded();
     void closePage(PageClose code, const QString& reason);
+    QStringList confined(const QString& program, const QStringList& arguments) const;
     QString soundSocket() const;
     bool startSoundServer();
     void lookForSoundServer();

@@ -5,7 +5,7 @@ opens a page of the piece; the pointer that cursororbit drives circles in its pa
 800x600; a session's token opens its own session once at a time and nothing else; malformed,
 textual and huge messages are refused, and other sessions play on; beyond the limit of sessions
 the page says that every place is taken, and a flood of requests is refused without harm; a closed page ends its session, and nothing of any
-session is left: processes, sockets, folders. Kallo0's tone reaches the browser over WebRTC, at its
+session is left: processes, sockets, folders. Each session's sound server runs confined. Kallo0's tone reaches the browser over WebRTC, at its
 pitch, and where the browser wants a gesture first the page asks for a click and then plays;
 text messages other than the sound's negotiation are refused; a request too large is refused before
 it is read.
@@ -92,9 +92,11 @@ def command_of(pid):
 
 
 def running_sessions():
-    """How many runners the server has started that still run (beside each, its sound server)."""
+    """How many runners the server has started that still run, each confined beside its
+    session's sound server."""
     return sum(1 for pid, parent in process_parents().items()
-               if parent == server.pid and os.path.basename(command_of(pid).split(" ", 1)[0]) == "bwrap")
+               if parent == server.pid and os.path.basename(command_of(pid).split(" ", 1)[0]) == "bwrap"
+               and "/contained --vnc " in command_of(pid))
 
 
 def expect_nothing_left(what, seconds):
@@ -216,9 +218,22 @@ def check_gallery(browser):
     page.close()
 
 
+def expect_sound_server_confined():
+    """The one session's sound server runs in name spaces of its own: no network of the
+    machine's, no files but what its confinement shows."""
+    found = [pid for pid in descendants(server.pid)
+             if os.path.basename(command_of(pid).split(" ", 1)[0]) == "pulseaudio"]
+    if len(found) != 1:
+        fail(f"the session has {len(found)} sound servers: {[command_of(pid) for pid in found]}")
+    for space in ("net", "mnt"):
+        if os.readlink(f"/proc/{found[0]}/ns/{space}") == os.readlink(f"/proc/{server.pid}/ns/{space}"):
+            fail(f"the session's sound server shares the server's {space} name space: it is not confined")
+
+
 def check_stillpicture(browser):
     page = browser.open(base + "/piece/stillpicture")
     expect_state(page, "playing")
+    expect_sound_server_confined()
     # The server draws the pointer into the picture until the page's pointer is where the
     # piece's is; the page draws its own once it has moved.
     left, top = canvas_origin(page)
