@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -27,7 +28,7 @@ void printHelp(std::FILE* to)
         "  --port N          le port d'écoute (8080 par défaut ; 0 : un port libre)\n"
         "  --listen ADRESSE  l'adresse d'écoute (127.0.0.1 par défaut)\n"
         "  --sessions N      le nombre de séances à la fois (par défaut %d, deux par cœur)\n"
-        "  --time-limit MINUTES  la durée la plus longue d'une séance (30 par défaut)\n"
+        "  --time-limit MINUTES  la durée la plus longue d'une séance (30 par défaut ; 0.5 : trente secondes)\n"
         "  --turn turn://UTILISATEUR:MOT-DE-PASSE@HÔTE:PORT  le serveur TURN qui relaie le son vers les\n"
         "                    visiteurs derrière un NAT strict\n"
         "  --help            affiche cette aide\n",
@@ -79,10 +80,12 @@ int main(int argc, char** argv)
                 return refuse(QStringLiteral("nombre de séances invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
             settings.maxSessions = *sessions;
         } else if (std::strcmp(option, "--time-limit") == 0) {
-            const auto minutes = numberIn(value, 1, 24 * 60);
-            if (!minutes)
+            // In minutes, a part of one allowed (0.5: thirty seconds), down to six seconds.
+            bool ok = false;
+            const double minutes = QString::fromLocal8Bit(value).toDouble(&ok);
+            if (!ok || !(minutes >= 0.1 && minutes <= 24 * 60))
                 return refuse(QStringLiteral("durée invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
-            settings.timeLimitSeconds = *minutes * 60;
+            settings.timeLimitSeconds = static_cast<int>(std::lround(minutes * 60));
         } else if (std::strcmp(option, "--turn") == 0) {
             const QUrl relay(QString::fromLocal8Bit(value), QUrl::StrictMode);
             if (!relay.isValid() || relay.scheme() != QLatin1String("turn") || relay.host().isEmpty() || relay.userName().isEmpty())
