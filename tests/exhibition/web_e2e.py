@@ -349,7 +349,8 @@ def check_letterfield(browser):
     closing phase, its giving the screen back at 1024x768, seen before the page's screen goes."""
     page = browser.open(base + "/piece/letterfield")
     expect_state(page, "playing")
-    if not wait_until(30, lambda: canvas_size(page) == "800x600 800x600"):
+    # The piece switches once it has started, which a loaded machine may take long over.
+    if not wait_until(60, lambda: canvas_size(page) == "800x600 800x600"):
         fail(f"letterfield's page shows {canvas_size(page)}, not 800x600")
     # Every size the page's screen takes from now on, however briefly.
     page.evaluate("(() => { const c = document.querySelector('#screen canvas'); window.sizesSeen = [];"
