@@ -1,11 +1,13 @@
 #include "exhibition/ExhibitionServer.h"
 
 #include "catalogue/Catalogue.h"
+#include "exhibition/BoundedListener.h"
 #include "contained/ContainedRun.h"
 #include "exhibition/Session.h"
 #include "exhibition/StaticFiles.h"
 #include "exhibition/WebPages.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -77,7 +79,13 @@ ExhibitionServer::~ExhibitionServer()
 
 quint16 ExhibitionServer::Listen()
 {
-    return m_http.listen(m_settings.address, m_settings.port);
+    auto* listener = new BoundedListener(&m_http);
+    if (!listener->listen(m_settings.address, m_settings.port)) {
+        delete listener;
+        return 0;
+    }
+    m_http.bind(listener);
+    return listener->serverPort();
 }
 
 void ExhibitionServer::addRoutes()
@@ -138,13 +146,13 @@ QHttpServerResponse ExhibitionServer::startSession(const QHttpServerRequest& req
     if (m_stopped || full())
         return refusal(FullMessage(), Status::ServiceUnavailable);
     if (const auto missing = contained::CheckRun(m_settings.programFolder, piece->name, true)) {
-        std::fprintf(stderr, "exhibition : %s\n", missing->message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->message.toLocal8Bit().constData());
         return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
     }
     auto* session = new Session(newToken(), *piece, m_settings, this);
     if (!session->Start()) {
         delete session;
-        std::fprintf(stderr, "exhibition : impossible de lancer la pièce « %s ».\n", piece->title.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece->title.toLocal8Bit().constData());
         return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
     }
     const QString token = session->Token();

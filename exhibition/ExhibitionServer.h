@@ -17,7 +17,7 @@ class Session;
 // The web exhibition: the gallery and the pieces' pages over HTTP, a session per page that asks
 // for one (POST /sessions, the piece's id as the body, answered with the session's token), and
 // each session's VNC stream over the WebSocket at /vnc/<token>. No more than the settings'
-// number of sessions run at once.
+// number of sessions run at once. What browsers send is bounded (BoundedListener).
 class ExhibitionServer : public QObject {
     Q_OBJECT
 

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
 #include <QUrl>
 #include <QStandardPaths>
 #include <QProcessEnvironment>
@@ -27,6 +26,8 @@ constexpr int MostTries = 300;
 // How long the session's sound server has to open its socket, and to end.
 constexpr int SoundServerStartMs = 10000;
 constexpr int SoundServerEndMs = 3000;
+// The most of what the page sent that may wait for the VNC server to take it.
+constexpr qint64 MostWaitingBytes = 256 * 1024;
 
 // The relay as the page's peer connection names it ({urls, username, credential}).
 QJsonArray pageRelays(const QString& relay)
@@ -52,6 +53,15 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
     m_grace.setSingleShot(true);
     m_timeLimit.setSingleShot(true);
     m_retry.setSingleShot(true);
+    m_soundServerStart.setSingleShot(true);
+    connect(&m_soundServerStart, &QTimer::timeout, this, [this] { End(NotStarted, QStringLiteral("pièce non démarrée")); });
+    connect(&m_soundServerFolder, &QFileSystemWatcher::directoryChanged, this, &Session::lookForSoundServer);
+    connect(&m_soundServer, &QProcess::finished, this, &Session::soundServerEnded);
+    connect(&m_runner, &QProcess::finished, this, &Session::runnerEnded);
+    connect(&m_runner, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            End(NotStarted, QStringLiteral("pièce non démarrée"));
+    });
     connect(&m_grace, &QTimer::timeout, this, [this] { End(Refused, QStringLiteral("page partie")); });
     connect(&m_timeLimit, &QTimer::timeout, this, [this] { End(TimeOver, QStringLiteral("temps écoulé")); });
     connect(&m_retry, &QTimer::timeout, this, &Session::connectViewer);
@@ -70,6 +80,9 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
 Session::~Session()
 {
     m_ending = true;
+    // Nothing is told of what ends now: the session is going anyway.
+    disconnect(&m_runner, nullptr, this, nullptr);
+    disconnect(&m_soundServer, nullptr, this, nullptr);
     m_sound.reset();
     if (m_runner.state() != QProcess::NotRunning) {
         m_runner.terminate();
@@ -77,25 +90,45 @@ Session::~Session()
             kill(static_cast<pid_t>(-m_runner.processId()), SIGKILL);
         m_runner.waitForFinished(RunnerGraceMs);
     }
-    stopSoundServer();
+    if (m_soundServer.state() != QProcess::NotRunning) {
+        m_soundServer.terminate();
+        if (!m_soundServer.waitForFinished(SoundServerEndMs))
+            m_soundServer.kill();
+        m_soundServer.waitForFinished(SoundServerEndMs);
+    }
 }
 
 bool Session::Start()
 {
-    if (!m_folder.isValid())
+    // The session's processes write their sockets into its folder, as the visitor's user.
+    if (!m_folder.isValid() || !GiveToVisitor(m_folder.path()) || !startSoundServer())
         return false;
+    m_grace.start(m_settings.graceSeconds * 1000);
+    m_timeLimit.start(m_settings.timeLimitSeconds * 1000);
+    return true;
+}
+
+QStringList Session::confined(const QString& program, const QStringList& arguments) const
+{
+    return ConfinementArguments({ m_settings.programFolder, m_folder.path() }) + QStringList { program } + arguments;
+}
+
+QString Session::soundSocket() const
+{
+    return m_folder.filePath(QStringLiteral("sound"));
+}
+
+void Session::startRunner()
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The piece's screen is the runner's Xvnc, never a display of the server's.
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     // The piece plays into the session's own sound server, which the runner passes on to it.
-    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + m_folder.filePath(QStringLiteral("sound")));
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + soundSocket());
     m_runner.setProcessEnvironment(environment);
     m_runner.setStandardOutputFile(QProcess::nullDevice());
     m_runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The session's processes write their sockets into its folder, as the visitor's user.
-    if (!GiveToVisitor(m_folder.path()) || !startSoundServer())
-        return false;
     // The session ends when this server goes, however it goes (the signal is set once the user
     // has changed, which clears it).
     m_runner.setChildProcessModifier([] {
@@ -103,18 +136,9 @@ bool Session::Start()
         DropRoot();
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
-    connect(&m_runner, &QProcess::finished, this, &Session::runnerEnded);
-    const QStringList runner {
-        m_settings.programFolder + QStringLiteral("/contained"),
-        QStringLiteral("--vnc"), m_folder.filePath(QStringLiteral("vnc")), m_piece,
-    };
     m_runner.start(QStandardPaths::findExecutable(QStringLiteral("bwrap")),
-        ConfinementArguments({ m_settings.programFolder, m_folder.path() }) + runner);
-    if (!m_runner.waitForStarted())
-        return false;
-    m_grace.start(m_settings.graceSeconds * 1000);
-    m_timeLimit.start(m_settings.timeLimitSeconds * 1000);
-    return true;
+        confined(m_settings.programFolder + QStringLiteral("/contained"),
+            { QStringLiteral("--vnc"), m_folder.filePath(QStringLiteral("vnc")), m_piece }));
 }
 
 void Session::Attach(std::unique_ptr<QWebSocket> page)
@@ -125,19 +149,19 @@ void Session::Attach(std::unique_ptr<QWebSocket> page)
     connect(m_page.get(), &QWebSocket::textMessageReceived, this, &Session::fromPageText);
     connect(m_page.get(), &QWebSocket::disconnected, this, &Session::pageLeft);
     connectViewer();
-    startSound();
+    if (m_soundServerReady)
+        startSound();
 }
 
 bool Session::startSoundServer()
 {
-    const QString socket = m_folder.filePath(QStringLiteral("sound"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Its files (cookie, pid) in the session's folder; nothing of the server's own sound.
-    environment.insert(QStringLiteral("HOME"), m_folder.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral(".config")));
+    // Nothing of the server's own sound, bus or display; its files (cookie, runtime) go to the
+    // confinement's private home and /tmp.
     environment.remove(QStringLiteral("PULSE_SERVER"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_soundServer.setProcessEnvironment(environment);
     m_soundServer.setStandardOutputFile(QProcess::nullDevice());
     m_soundServer.setStandardErrorFile(QProcess::nullDevice());
@@ -145,40 +169,72 @@ bool Session::startSoundServer()
         DropRoot();
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
-    // A null sink and a local socket only: no network, no devices.
-    m_soundServer.start(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")), {
-        QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--use-pid-file=no"),
-        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"), QStringLiteral("--system=no"),
-        QStringLiteral("--load=module-null-sink sink_name=piece"),
-        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-    });
+    // Confined as the runner is; a null sink and the Unix socket in the session's folder only:
+    // no network, no devices.
+    m_soundServer.start(QStandardPaths::findExecutable(QStringLiteral("bwrap")),
+        confined(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")), {
+            QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--use-pid-file=no"),
+            QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"), QStringLiteral("--system=no"),
+            QStringLiteral("--load=module-null-sink sink_name=piece"),
+            QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + soundSocket(),
+        }));
     if (!m_soundServer.waitForStarted())
         return false;
-    // The piece must find it when it opens its sound.
-    for (int waited = 0; waited < SoundServerStartMs; waited += 20) {
-        if (QFileInfo::exists(socket))
-            return true;
-        if (m_soundServer.state() == QProcess::NotRunning)
-            return false;
-        QThread::msleep(20);
-    }
-    return false;
+    // The piece must find its sound server when it opens its sound: the runner starts once the
+    // socket is there. Waiting for it blocks nothing: the folder is watched.
+    m_soundServerFolder.addPath(m_folder.path());
+    m_soundServerStart.start(SoundServerStartMs);
+    // In case it came before the watch; never before the caller has heard of the session.
+    QMetaObject::invokeMethod(this, &Session::lookForSoundServer, Qt::QueuedConnection);
+    return true;
+}
+
+void Session::lookForSoundServer()
+{
+    if (m_ending || m_soundServerReady || !QFileInfo::exists(soundSocket()))
+        return;
+    m_soundServerReady = true;
+    m_soundServerStart.stop();
+    m_soundServerFolder.removePath(m_folder.path());
+    startRunner();
+    if (m_page)
+        startSound();
+}
+
+void Session::soundServerEnded()
+{
+    if (m_ending)
+        finishEnding();
+    else if (!m_soundServerReady)
+        End(NotStarted, QStringLiteral("pièce non démarrée"));
 }
 
 void Session::stopSoundServer()
 {
-    if (m_soundServer.state() == QProcess::NotRunning)
+    if (m_soundServer.state() == QProcess::NotRunning) {
+        finishEnding();
         return;
-    m_soundServer.terminate();
-    if (!m_soundServer.waitForFinished(SoundServerEndMs)) {
-        m_soundServer.kill();
-        m_soundServer.waitForFinished(SoundServerEndMs);
     }
+    // soundServerEnded() finishes.
+    m_soundServer.terminate();
+    QTimer::singleShot(SoundServerEndMs, this, [this] {
+        if (m_soundServer.state() != QProcess::NotRunning)
+            m_soundServer.kill();
+    });
+}
+
+void Session::finishEnding()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_folder.remove();
+    emit Ended();
 }
 
 void Session::startSound()
 {
-    m_sound = std::make_unique<SoundStream>(m_folder.filePath(QStringLiteral("sound")), m_settings.relay);
+    m_sound = std::make_unique<SoundStream>(soundSocket(), m_settings.relay);
     connect(m_sound.get(), &SoundStream::Offer, this, [this](const QString& sdp) {
         sendText({ { QStringLiteral("type"), QStringLiteral("offer") }, { QStringLiteral("sdp"), sdp },
             { QStringLiteral("iceServers"), pageRelays(m_settings.relay) } });
@@ -234,6 +290,11 @@ void Session::toViewer(const QByteArray& message)
         closePage(Refused, m_filter.Refusal());
         return;
     }
+    // A page that sends faster than the piece's server takes it is not followed further.
+    if (m_waiting.size() + m_viewer.bytesToWrite() + allowed.size() > MostWaitingBytes) {
+        closePage(Refused, QStringLiteral("trop de messages en attente"));
+        return;
+    }
     if (m_viewer.state() == QLocalSocket::ConnectedState)
         m_viewer.write(allowed);
     else
@@ -261,6 +322,7 @@ void Session::End(PageClose code, const QString& reason)
     m_grace.stop();
     m_timeLimit.stop();
     m_retry.stop();
+    m_soundServerStart.stop();
     closePage(code, reason);
     if (m_runner.state() == QProcess::NotRunning) {
         runnerEnded();
@@ -289,8 +351,6 @@ void Session::runnerEnded()
     m_viewer.abort();
     m_sound.reset();
     stopSoundServer();
-    m_folder.remove();
-    emit Ended();
 }
 
 void Session::closePage(PageClose code, const QString& reason)

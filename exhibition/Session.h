@@ -6,6 +6,7 @@
 #include "exhibition/SoundStream.h"
 
 #include <QJsonObject>
+#include <QFileSystemWatcher>
 #include <QLocalSocket>
 #include <QObject>
 #include <QProcess>
@@ -30,8 +31,10 @@ enum PageClose : quint16 {
 // One visitor's piece: the runner, confined, serving it over VNC through a socket in a folder of
 // the session's own, and the page's WebSocket, whose binary messages carry the VNC stream both ways
 // (what the page sends passes an RfbClientFilter first). The piece plays into a sound server of
-// the session's own, whose sound goes to the page over WebRTC; the text messages of the page's
-// socket carry the negotiation of that (SignallingMessage). It ends when the piece ends, when the
+// the session's own, confined as the runner is, whose sound goes to the page over WebRTC; the
+// text messages of the page's socket carry the negotiation of that (SignallingMessage). The
+// runner starts once the sound server's socket appears, watched without blocking, so that a
+// slow start holds up no other session. It ends when the piece ends, when the
 // page has been away for the grace period, at the time limit, or when told; everything it
 // started and made goes with it.
 class Session : public QObject {
@@ -41,7 +44,8 @@ public:
     Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings, QObject* parent = nullptr);
     ~Session() override;
 
-    // Starts the runner; false when it could not be started.
+    // Starts the sound server, then the runner once it is ready; false when the sound server
+    // could not be started. A start that fails later ends the session (NotStarted).
     bool Start();
     // True while no page is attached and the session goes on.
     bool AwaitsPage() const { return !m_page && !m_ending; }
@@ -62,8 +66,14 @@ private:
     void pageLeft();
     void runnerEnded();
     void closePage(PageClose code, const QString& reason);
+    QStringList confined(const QString& program, const QStringList& arguments) const;
+    QString soundSocket() const;
     bool startSoundServer();
+    void lookForSoundServer();
+    void soundServerEnded();
+    void startRunner();
     void stopSoundServer();
+    void finishEnding();
     void startSound();
     void fromPageText(const QString& text);
     void sendText(const QJsonObject& message);
@@ -74,6 +84,10 @@ private:
     QTemporaryDir m_folder;
     QProcess m_runner;
     QProcess m_soundServer;
+    // The session's folder while the sound server is awaited, and how long it is.
+    QFileSystemWatcher m_soundServerFolder;
+    QTimer m_soundServerStart;
+    bool m_soundServerReady { false };
     std::unique_ptr<SoundStream> m_sound;
     std::unique_ptr<QWebSocket> m_page;
     QLocalSocket m_viewer;
@@ -86,6 +100,7 @@ private:
     int m_connectTries { 0 };
     bool m_screenShown { false };
     bool m_ending { false };
+    bool m_ended { false };
 };
 
 }

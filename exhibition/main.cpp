@@ -9,25 +9,30 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace {
+// The name it was started by: "exhibition" in a build, the installed command's name once installed.
+std::string commandName = "exhibition";
+
 void printHelp(std::FILE* to)
 {
     std::fprintf(to,
-        "usage : exhibition [--port N] [--listen ADRESSE] [--sessions N] [--time-limit MINUTES] [--turn URL]\n"
+        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--time-limit MINUTES] [--turn URL]\n"
         "Sert les pièces aux navigateurs web : la galerie, puis une séance par visiteur, chacune avec son\n"
         "propre serveur X (Xvnc) et sa pièce, montrée dans la page.\n"
         "  --port N          le port d'écoute (8080 par défaut ; 0 : un port libre)\n"
         "  --listen ADRESSE  l'adresse d'écoute (127.0.0.1 par défaut)\n"
         "  --sessions N      le nombre de séances à la fois (par défaut %d, deux par cœur)\n"
-        "  --time-limit MINUTES  la durée la plus longue d'une séance (30 par défaut)\n"
+        "  --time-limit MINUTES  la durée la plus longue d'une séance (30 par défaut ; 0.5 : trente secondes)\n"
         "  --turn turn://UTILISATEUR:MOT-DE-PASSE@HÔTE:PORT  le serveur TURN qui relaie le son vers les\n"
         "                    visiteurs derrière un NAT strict\n"
         "  --help            affiche cette aide\n",
-        2 * std::max(1, QThread::idealThreadCount()));
+        commandName.c_str(), 2 * std::max(1, QThread::idealThreadCount()));
 }
 
 // A whole number from `low` to `high`, or nothing.
@@ -40,13 +45,15 @@ std::optional<int> numberIn(const char* text, int low, int high)
 
 int refuse(const QString& message)
 {
-    std::fprintf(stderr, "exhibition : %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s : %s\n", commandName.c_str(), message.toLocal8Bit().constData());
     return 2;
 }
 }
 
 int main(int argc, char** argv)
 {
+    if (argc > 0 && argv[0][0] != '\0')
+        commandName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString();
     exhibition::ExhibitionSettings settings;
     settings.maxSessions = 2 * std::max(1, QThread::idealThreadCount());
     for (int i = 1; i < argc; ++i) {
@@ -73,10 +80,12 @@ int main(int argc, char** argv)
                 return refuse(QStringLiteral("nombre de séances invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
             settings.maxSessions = *sessions;
         } else if (std::strcmp(option, "--time-limit") == 0) {
-            const auto minutes = numberIn(value, 1, 24 * 60);
-            if (!minutes)
+            // In minutes, a part of one allowed (0.5: thirty seconds), down to six seconds.
+            bool ok = false;
+            const double minutes = QString::fromLocal8Bit(value).toDouble(&ok);
+            if (!ok || !(minutes >= 0.1 && minutes <= 24 * 60))
                 return refuse(QStringLiteral("durée invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
-            settings.timeLimitSeconds = *minutes * 60;
+            settings.timeLimitSeconds = static_cast<int>(std::lround(minutes * 60));
         } else if (std::strcmp(option, "--turn") == 0) {
             const QUrl relay(QString::fromLocal8Bit(value), QUrl::StrictMode);
             if (!relay.isValid() || relay.scheme() != QLatin1String("turn") || relay.host().isEmpty() || relay.userName().isEmpty())
@@ -88,6 +97,7 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromStdString(commandName));
     settings.programFolder = platform::ProgramFolder();
     const QFileInfo runner(settings.programFolder + QStringLiteral("/contained"));
     if (!runner.isFile() || !runner.isExecutable())
@@ -96,6 +106,8 @@ int main(int argc, char** argv)
         return refuse(QStringLiteral("pulseaudio, le serveur de son de chaque séance, est introuvable ; installez le paquet pulseaudio."));
     if (QStandardPaths::findExecutable(QStringLiteral("bwrap")).isEmpty())
         return refuse(QStringLiteral("bubblewrap, qui isole chaque séance, est introuvable ; installez le paquet bubblewrap."));
+    if (!QFileInfo(settings.viewerFolder + QStringLiteral("/core/rfb.js")).isFile())
+        return refuse(QStringLiteral("noVNC, qui montre l'écran des pièces dans les pages, est introuvable dans %1 ; installez le paquet novnc.").arg(settings.viewerFolder));
     exhibition::ExhibitionServer server(settings);
     const quint16 port = server.Listen();
     if (port == 0)
@@ -103,7 +115,7 @@ int main(int argc, char** argv)
     const QString host = settings.address.protocol() == QAbstractSocket::IPv6Protocol
         ? QStringLiteral("[%1]").arg(settings.address.toString())
         : settings.address.toString();
-    std::printf("exhibition : ouvrez http://%s:%u/ dans un navigateur.\n", host.toLocal8Bit().constData(), port);
+    std::printf("%s : ouvrez http://%s:%u/ dans un navigateur.\n", commandName.c_str(), host.toLocal8Bit().constData(), port);
     std::fflush(stdout);
     desktop::OnTerminationSignals([&server] {
         server.Stop([] { QCoreApplication::quit(); });

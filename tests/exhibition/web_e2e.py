@@ -2,10 +2,12 @@
 shows exactly what the piece shows on a 1024x768 X server, one pixel for one, and Escape typed in
 the page reaches the piece, whose end the page tells; a click in hyperpages' page on its strip
 opens a page of the piece; the pointer that cursororbit drives circles in its page; letterfield's page follows its switch to
-800x600; a session's token opens its own session once at a time and nothing else; malformed,
+800x600 and, after Escape, back to 1024x768; a session's token opens its own session once at a time and nothing else; malformed,
 textual and huge messages are refused, and other sessions play on; beyond the limit of sessions
 the page says that every place is taken, and a flood of requests is refused without harm; a closed page ends its session, and nothing of any
-session is left: processes, sockets, folders. Kallo0's tone reaches the browser over WebRTC, at its
+session is left: processes, sockets, folders. Each session's sound server runs confined. A session that reaches its time limit ends, its page
+says so and leads back to the gallery, and nothing of it is left. A request too large is refused
+before it is read. Kallo0's tone reaches the browser over WebRTC, at its
 pitch, and where the browser wants a gesture first the page asks for a click and then plays;
 text messages other than the sound's negotiation are refused.
 Run on the test desktop (tests/xsession --size 1024x768 --sound), which gives the reference
@@ -31,12 +33,7 @@ from screens import desktop_picture, differing_pixels, reference_picture  # noqa
 programs = sys.argv[1]
 sound_helpers = os.path.join(os.path.dirname(__file__), "..", "support", "sound.sh")
 work = tempfile.mkdtemp(prefix="web-e2e-")
-# The sessions' folders go under a temporary folder of this test's own, to be counted.
-sessions_tmp = os.path.join(work, "tmp")
-os.mkdir(sessions_tmp)
-# As /tmp is: the sessions' processes run as another user, which must reach their folders.
 os.chmod(work, 0o755)
-os.chmod(sessions_tmp, 0o1777)
 # Longer than any wait of the test: only a page's going ends its session.
 GRACE = 10
 
@@ -92,15 +89,28 @@ def command_of(pid):
 
 
 def running_sessions():
-    """How many runners the server has started that still run (beside each, its sound server)."""
+    """How many runners the server has started that still run, each confined beside its
+    session's sound server."""
     return sum(1 for pid, parent in process_parents().items()
-               if parent == server.pid and os.path.basename(command_of(pid).split(" ", 1)[0]) == "bwrap")
+               if parent == server.pid and os.path.basename(command_of(pid).split(" ", 1)[0]) == "bwrap"
+               and "/contained --vnc " in command_of(pid))
 
 
-def expect_nothing_left(what, seconds):
-    if not wait_until(seconds, lambda: not descendants(server.pid) and not os.listdir(sessions_tmp)):
-        left = [command_of(pid) for pid in descendants(server.pid)]
-        fail(f"{what}: left behind: processes {left}, files {os.listdir(sessions_tmp)}")
+def sockets_under(folder):
+    """The Unix sockets bound to paths in a folder, as this network's processes hold them."""
+    with open("/proc/net/unix") as table:
+        return [line.split()[-1] for line in table.readlines()[1:]
+                if len(line.split()) == 8 and line.split()[-1].startswith(folder + "/")]
+
+
+def expect_nothing_left(what, seconds, owner=None, folder=None):
+    """Nothing of a server's sessions is left: no process under it, no file or socket in the
+    folder of its sessions."""
+    owner = owner or server
+    folder = folder or sessions_tmp
+    if not wait_until(seconds, lambda: not descendants(owner.pid) and not os.listdir(folder) and not sockets_under(folder)):
+        left = [command_of(pid) for pid in descendants(owner.pid)]
+        fail(f"{what}: left behind: processes {left}, files {os.listdir(folder)}, sockets {sockets_under(folder)}")
 
 
 def http(path, data=None):
@@ -160,20 +170,35 @@ def expect_state(page, wanted, seconds=60):
         fail(f"the page is {state(page)} ({page.evaluate('document.body.innerText')!r}), not {wanted}")
 
 
+def sessions_folder(name):
+    """A folder for a server's sessions, under this test's own, as /tmp is: the sessions'
+    processes run as another user, which must reach their folders."""
+    folder = os.path.join(work, name)
+    os.mkdir(folder)
+    os.chmod(folder, 0o1777)
+    return folder
+
+
+def start_server(folder, *options):
+    """The exhibition on a free port, its sessions' folders in `folder`, and its address."""
+    started = subprocess.Popen(
+        [os.path.join(programs, "exhibition"), "--port", "0", *options],
+        stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=folder))
+    announced = started.stdout.readline()
+    if "http://127.0.0.1:" not in announced:
+        fail(f"the server announced {announced!r}")
+    return started, "http://" + announced.split("http://", 1)[1].split("/", 1)[0]
+
+
+# The sessions' folders go under a temporary folder of this test's own, to be counted.
+sessions_tmp = sessions_folder("tmp")
 # The test desktop's own picture of an empty screen, to know when a piece has drawn.
 blank = desktop_picture(os.path.join(work, "blank.png"))
 still_reference = reference_picture(os.path.join(programs, "stillpicture"), blank, work)
 if not still_reference:
     fail("stillpicture never held still on the test desktop")
 
-server = subprocess.Popen(
-    [os.path.join(programs, "exhibition"), "--port", "0", "--sessions", "2"],
-    stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=sessions_tmp))
-announced = server.stdout.readline()
-if "http://127.0.0.1:" not in announced:
-    fail(f"the server announced {announced!r}")
-base = announced.split("http://", 1)[1].split("/", 1)[0]
-base = f"http://{base}"
+server, base = start_server(sessions_tmp, "--sessions", "2")
 
 
 def check_gallery(browser):
@@ -189,9 +214,22 @@ def check_gallery(browser):
     page.close()
 
 
+def expect_sound_server_confined():
+    """The one session's sound server runs in name spaces of its own: no network of the
+    machine's, no files but what its confinement shows."""
+    found = [pid for pid in descendants(server.pid)
+             if os.path.basename(command_of(pid).split(" ", 1)[0]) == "pulseaudio"]
+    if len(found) != 1:
+        fail(f"the session has {len(found)} sound servers: {[command_of(pid) for pid in found]}")
+    for space in ("net", "mnt"):
+        if os.readlink(f"/proc/{found[0]}/ns/{space}") == os.readlink(f"/proc/{server.pid}/ns/{space}"):
+            fail(f"the session's sound server shares the server's {space} name space: it is not confined")
+
+
 def check_stillpicture(browser):
     page = browser.open(base + "/piece/stillpicture")
     expect_state(page, "playing")
+    expect_sound_server_confined()
     # The server draws the pointer into the picture until the page's pointer is where the
     # piece's is; the page draws its own once it has moved.
     left, top = canvas_origin(page)
@@ -281,12 +319,48 @@ def check_cursororbit(browser):
 
 
 def check_letterfield(browser):
+    """The page follows letterfield's switch to 800x600, and, after Escape and the piece's
+    closing phase, its giving the screen back at 1024x768, seen before the page's screen goes."""
     page = browser.open(base + "/piece/letterfield")
     expect_state(page, "playing")
-    if not wait_until(30, lambda: canvas_size(page) == "800x600 800x600"):
+    # The piece switches once it has started, which a loaded machine may take long over.
+    if not wait_until(60, lambda: canvas_size(page) == "800x600 800x600"):
         fail(f"letterfield's page shows {canvas_size(page)}, not 800x600")
+    # Every size the page's screen takes from now on, however briefly.
+    page.evaluate("(() => { const c = document.querySelector('#screen canvas'); window.sizesSeen = [];"
+                  " new MutationObserver(() => window.sizesSeen.push(`${c.width}x${c.height}`))"
+                  ".observe(c, { attributes: true, attributeFilter: ['width', 'height'] }); })()")
+    page.evaluate("document.querySelector('#screen canvas').focus()")
+    page.key("Escape", "Escape", 27)
+    expect_state(page, "ended", 90)
+    sizes = page.evaluate("window.sizesSeen")
+    if "1024x768" not in sizes:
+        fail(f"letterfield's page did not come back to 1024x768 at its end: it took {sizes}")
     page.close()
-    expect_nothing_left("once letterfield's page closed", GRACE + 20)
+    expect_nothing_left("once letterfield ended", 20)
+
+
+def check_time_limit(browser):
+    """A server whose sessions may last 15 s: stillpicture's session ends then, its page says that
+    the visit's time is over and leads back to the gallery, and nothing of it is left."""
+    folder = sessions_folder("timed")
+    timed, timed_base = start_server(folder, "--time-limit", "0.25")
+    try:
+        page = browser.open(timed_base + "/piece/stillpicture")
+        expect_state(page, "playing")
+        expect_state(page, "timeover", 15 + 30)
+        if "Le temps de la visite est écoulé." not in page.evaluate("document.body.innerText"):
+            fail(f"the page at the time limit says {page.evaluate('document.body.innerText')!r}")
+        if page.evaluate("document.querySelector('a.back').getAttribute('href')") != "/":
+            fail("the page at the time limit does not lead back to the gallery")
+        expect_nothing_left("once the time was over", 20, timed, folder)
+        page.close()
+        timed.send_signal(signal.SIGTERM)
+        if timed.wait(20) != 0:
+            fail(f"the timed server ended with {timed.returncode}")
+    finally:
+        if timed.poll() is None:
+            timed.kill()
 
 
 def check_tokens_and_limit(browser):
@@ -435,22 +509,24 @@ def check_sound_button(_browser):
 
 
 def check_refusals(_browser):
-    for path, data, wanted in [
-        ("/piece/nosuchpiece", None, 404),
-        ("/piece/Kallo0", None, 404),
-        ("/sessions", b"nosuchpiece", 404),
-        ("/novnc/vnc.html", None, 404),
-        ("/novnc/core/../../../../etc/passwd", None, 404),
-        ("/novnc/core/rfb.js", None, 200),
-        ("/pictures/stillpicture.png", None, 200),
+    # path | body sent | status | text the answer holds
+    for path, data, wanted, said in [
+        ("/piece/nosuchpiece", None, 404, ""),
+        ("/piece/Kallo0", None, 404, ""),
+        ("/sessions", b"nosuchpiece", 404, ""),
+        ("/sessions", b"stillpicture" * 3000, 413, "La requête est trop grande"),
+        ("/novnc/vnc.html", None, 404, ""),
+        ("/novnc/core/../../../../etc/passwd", None, 404, ""),
+        ("/novnc/core/rfb.js", None, 200, ""),
+        ("/pictures/stillpicture.png", None, 200, ""),
     ]:
-        status, _ = http(path, data)
-        if status != wanted:
-            fail(f"{path} answered {status}, expected {wanted}")
+        status, body = http(path, data)
+        if status != wanted or said not in body:
+            fail(f"{path} answered {status} {body[:200]!r}, expected {wanted} {said!r}")
 
 
 checks = [check_refusals, check_sound, check_sound_button, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
-          check_tokens_and_limit]
+          check_tokens_and_limit, check_time_limit]
 try:
     # Chromium plays the pages' sound into the test desktop's sound server, unasked.
     with Browser(["--autoplay-policy=no-user-gesture-required"]) as browser:

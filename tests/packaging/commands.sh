@@ -15,7 +15,7 @@ cases=(
     "--nimporte|2|err|COMMAND : argument inattendu « --nimporte »"
     "seul|2|err|argument inattendu « seul »"
 )
-for command in "${commands[@]}"; do
+for command in "${all_commands[@]}"; do
     for row in "${cases[@]}"; do
         IFS='|' read -r argument status stream text <<<"$row"
         text=${text//COMMAND/$command}

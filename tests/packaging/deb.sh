@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of this build: its control data (name, the changelog's version, section,
 # maintainer, both parts of the description, the programs the runner starts and the libraries
-# computed from the binaries among its dependencies), its files (all under /usr, owned by root,
+# computed from the binaries among its dependencies, what the web exhibition runs among its
+# recommendations), its files (all under /usr, owned by root,
 # exactly what cmake --install puts in a staging folder), and lintian's verdict: no error and no
 # warning.
 # deb.sh <build folder> <stage> <source folder>
@@ -30,8 +31,13 @@ long=$(awk 'length($0) > 80' <<<"$description")
 [ -z "$long" ] || fail "description lines longer than 80 characters: $long"
 
 depends=$(field Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
-for wanted in xserver-xephyr openbox fonts-liberation libc6 libqt6widgets6 libsdl2-2.0-0 libsndfile1 libx11-6; do
+for wanted in xserver-xephyr openbox fonts-liberation libc6 libqt6widgets6 libsdl2-2.0-0 libsndfile1 libx11-6 libqt6httpserver6; do
     grep -qx "$wanted" <<<"$depends" || fail "Depends lacks $wanted: $(field Depends)"
+done
+# What the web exhibition's sessions run and send their sound with.
+recommends=$(field Recommends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
+for wanted in tigervnc-standalone-server novnc bubblewrap pulseaudio gstreamer1.0-pulseaudio gstreamer1.0-plugins-bad gstreamer1.0-nice; do
+    grep -qx "$wanted" <<<"$recommends" || fail "Recommends lacks $wanted: $(field Recommends)"
 done
 
 contents=$(dpkg-deb --contents "$deb")

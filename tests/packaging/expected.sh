@@ -8,3 +8,8 @@ mapfile -t pieces < <(catalogue_columns piece id)
 # The installed commands: the gallery's, then one per piece.
 commands=("$package")
 for row in "${pieces[@]}"; do commands+=("$package-${row#*|}"); done
+# The web exhibition's command: a server, with no desktop entry.
+web_command="$package-web"
+# Every installed command, each with its manual page.
+# shellcheck disable=SC2034 # read by the scripts that source this file
+all_commands=("${commands[@]}" "$web_command")

@@ -4,7 +4,8 @@
 # opens the gallery, which runs the chosen piece through the runner installed beside it; a
 # piece's command runs the installed piece through that runner and takes everything it started
 # down with it. The gallery's and the runner's windows have the X class their desktop entries
-# name, so that docks match them.
+# name, so that docks match them. The web exhibition's command serves the gallery and the viewer
+# installed with the novnc package, and its sessions run the installed runner and pieces.
 # installed_run.sh <stage>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/expected.sh"
@@ -56,5 +57,35 @@ expect_installed_piece "$piece_pid" pictureswap
 mapfile -t started < <(descendants_of "$piece_pid")
 stop_piece TERM
 expect_gone 20 "after the command was ended" "${started[@]}"
+
+# True when the installed runner and stillpicture run among a process's descendants.
+session_runs() { # session_runs <server pid>
+    local pid programs_run=" "
+    for pid in $(descendants_of "$1"); do programs_run+="$(readlink "/proc/$pid/exe") "; done
+    [[ "$programs_run" == *" $programs/contained "* && "$programs_run" == *" $programs/stillpicture "* ]]
+}
+
+# The sessions' folders, which their processes reach as another user when the test runs as root.
+chmod 755 "$e2e_work"
+sessions=$e2e_work/sessions
+mkdir -m 1777 "$sessions"
+TMPDIR=$sessions "$root/usr/bin/$web_command" --port 0 --sessions 1 >"$e2e_work/web.out" 2>"$e2e_work/piece.err" &
+piece_pid=$!
+address=$(wait_for_output 30 sed -n "s|^$web_command : ouvrez \\(http://[^/]*/\\) .*|\\1|p" "$e2e_work/web.out") \
+    || fail "the installed web exhibition announced no address: $(cat "$e2e_work/web.out")"
+gallery=$(curl -sf "$address") || fail "the installed web exhibition serves no gallery at $address"
+while IFS='|' read -r id title; do
+    { grep -qF "<a href=\"/piece/$id\">" <<<"$gallery" && grep -qF "<h2>$title</h2>" <<<"$gallery"; } \
+        || fail "the installed web exhibition's gallery does not list $title"
+done < <(catalogue_columns id title)
+curl -sf "${address}novnc/core/rfb.js" | cmp -s - /usr/share/novnc/core/rfb.js \
+    || fail "the installed web exhibition does not serve the installed viewer"
+curl -sf --data stillpicture "${address}sessions" | grep -qE '"token":"[0-9a-f]{32}"' \
+    || fail "the installed web exhibition started no session"
+mapfile -t started < <(wait_until 60 session_runs "$piece_pid" && descendants_of "$piece_pid")
+[ "${#started[@]}" -gt 0 ] || fail "the installed web exhibition's session runs no installed runner and piece"
+stop_piece TERM
+expect_gone 20 "after the web exhibition was ended" "${started[@]}"
+[ -z "$(ls -A "$sessions")" ] || fail "the web exhibition left $(ls -A "$sessions")"
 
 echo "installed programs: ok"

@@ -14,8 +14,8 @@ top=$(cd "$root" && find . -mindepth 1 -maxdepth 1 | sort | tr '\n' ' ')
 [ "$top" = "./usr " ] || fail "the install wrote outside the prefix: $top"
 
 programs=$root/usr/lib/$package
-# The runner and the gallery, beside the pieces.
-runners=(contained gallery)
+# The runner, the gallery and the web exhibition's server, beside the pieces.
+runners=(contained gallery exhibition)
 expected=(Alphabet.bmp Data.mp3 Data.wav "Kallo 1.exe" "${runners[@]}")
 for row in "${pieces[@]}"; do expected+=("${row%%|*}"); done
 want=$(printf '%s\n' "${expected[@]}" | sort)
@@ -44,7 +44,7 @@ done
 leaks=$(grep -rlI -e "$build" -e "$source" "$root" 2>/dev/null)
 [ -z "$leaks" ] || fail "installed files name the build or source folder: $leaks"
 
-for command in "${commands[@]}"; do
+for command in "${all_commands[@]}"; do
     [ -x "$root/usr/bin/$command" ] || fail "no command $command"
 done
 
@@ -66,7 +66,7 @@ for row in "fr|fr/man6" "C|man6"; do
     zcat "$page" 2>/dev/null | grep -q '^\.SH NOM$' || fail "no French manual page $folder/$package.6.gz"
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about $folder: $warnings"
-    for command in "${commands[@]}"; do
+    for command in "${all_commands[@]}"; do
         found=$(MANPATH=$manuals man -L "$language" -w 6 "$command" 2>&1)
         [ "$found" = "$page" ] || fail "man 6 $command in $language finds: $found"
     done
@@ -87,6 +87,7 @@ told=(
     "Kallo1 pushed off the screen|se ferme aussi quand on la pousse hors de l'écran"
     "the display problem status|problème d'affichage"
     "the signal status|la pièce ou le lanceur s'est arrêté sur le signal n"
+    "the web exhibition|pieces-audiovisuelles-web sert les pièces aux navigateurs web"
 )
 for row in "${told[@]}"; do
     grep -qF "${row#*|}" <<<"$shown" || fail "the manual does not tell ${row%%|*}: no \"${row#*|}\""
