@@ -25,6 +25,9 @@ constexpr int ScreenHeight = 768;
 constexpr int ServerStartMs = 20000;
 constexpr int WindowManagerStartMs = 10000;
 constexpr int PollMs = 50;
+// How often the windows left after a piece are looked for: in a loop the next piece waits for
+// their end, and starts as soon as it is seen.
+constexpr int RemainingPollMs = 10;
 // How long a process asked to end may take before it is killed: letterfield gives its display
 // back as it ends, which a machine busy recording the run can hold up for seconds.
 constexpr int GraceMs = 5000;
@@ -381,7 +384,7 @@ void ContainedRun::whenWindowsGone(const std::function<void()>& then)
         m_remaining.stop();
         then();
     });
-    m_remaining.start(PollMs);
+    m_remaining.start(RemainingPollMs);
 }
 
 void ContainedRun::pieceGone(int code, QProcess::ExitStatus status)

@@ -7,8 +7,9 @@
 namespace contained {
 
 namespace {
-// A piece that ends as soon as it starts (it refuses the display, or crashes at once) comes back
-// after a pause, so that the journal is not flooded; any other comes back at once.
+// A piece that ends as soon as it starts, before it shows a window (it refuses the display, or
+// crashes at once), comes back after a pause, so that the journal is not flooded; any other comes
+// back at once.
 constexpr int ShortRunMs = 2000;
 constexpr int PauseMs = 500;
 // Longer than the run gives a piece asked to end before it kills its process group.
@@ -73,12 +74,13 @@ void LoopRun::pieceStarted()
 void LoopRun::pieceEnded(int code, QProcess::ExitStatus status)
 {
     m_endClients.stop();
+    const bool failedAtOnce = m_running.elapsed() < ShortRunMs && !(m_watch && m_watch->WindowShown());
     if (m_watch)
         m_watch->Pause();
     m_journal.Ended(current().title, code, status, m_leaving ? QString() : next().title);
     m_current = (m_current + 1) % m_pieces.size();
     if (!m_leaving)
-        m_next.start(m_running.elapsed() < ShortRunMs ? PauseMs : 0);
+        m_next.start(failedAtOnce ? PauseMs : 0);
 }
 
 void LoopRun::startNext()

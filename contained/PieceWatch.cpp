@@ -34,8 +34,10 @@ PieceWatch::PieceWatch(const QString& display)
     m_protocols = atom(m_connection, "WM_PROTOCOLS");
     m_ping = atom(m_connection, "_NET_WM_PING");
     // The answers are sent to the root window, for the window manager and those who listen to
-    // what happens to it (as Qt sends them) or below it (as others do).
-    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // what happens to it (as Qt sends them) or below it (as others do). The window manager's list
+    // changes there too: a window listed for a moment between two looks is seen.
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY
+        | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &events);
     xcb_flush(m_connection);
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
@@ -52,7 +54,16 @@ void PieceWatch::Watch()
 {
     m_unanswered.clear();
     m_sinceWindow.start();
+    m_windowShown = false;
     m_look.start();
+}
+
+bool PieceWatch::WindowShown()
+{
+    // What the display has sent meanwhile counts.
+    if (!xcb_connection_has_error(m_connection))
+        readEvents();
+    return m_windowShown;
 }
 
 void PieceWatch::Pause()
@@ -83,6 +94,7 @@ void PieceWatch::look()
         return;
     }
     m_sinceWindow.start();
+    m_windowShown = true;
     // Windows gone meanwhile owe nothing.
     m_unanswered.removeIf([&windows](const auto& pinged) { return !windows.contains(pinged.key()); });
     for (const qint64 sent : std::as_const(m_unanswered)) {
@@ -102,7 +114,10 @@ void PieceWatch::look()
 void PieceWatch::readEvents()
 {
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY)
+            propertyChanged(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
+        if (type == XCB_CLIENT_MESSAGE) {
             const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
             // The answer is the ping itself, sent back to the root window; it names the window.
             if (message->type == m_protocols && message->format == 32 && message->data.data32[0] == m_ping)
@@ -113,6 +128,15 @@ void PieceWatch::readEvents()
     // A display gone away makes the socket readable for ever: the run hears of its end.
     if (xcb_connection_has_error(m_connection) && m_notifier)
         m_notifier->setEnabled(false);
+}
+
+void PieceWatch::propertyChanged(const xcb_property_notify_event_t& event)
+{
+    // A piece starts with the list empty (the last one's windows are gone): its first change is a
+    // window listed, even one gone again by the time the list could be read. Between pieces, the
+    // list empties and fills for the next.
+    if (event.atom == m_clientList && event.state == XCB_PROPERTY_NEW_VALUE && m_look.isActive())
+        m_windowShown = true;
 }
 
 QList<xcb_window_t> PieceWatch::clientWindows()

@@ -30,6 +30,8 @@ public:
 
     // A piece has just started: it has its time to show a window.
     void Watch();
+    // Whether a window has been listed since Watch, however briefly.
+    bool WindowShown();
     // Between pieces, nothing is watched.
     void Pause();
     // Ends the connection to the display of every client with a window listed, as a window
@@ -50,6 +52,7 @@ signals:
 private:
     void look();
     void readEvents();
+    void propertyChanged(const xcb_property_notify_event_t& event);
     QList<xcb_window_t> clientWindows();
     bool offersPing(xcb_window_t window);
     void ping(xcb_window_t window);
@@ -63,6 +66,7 @@ private:
     QTimer m_look;
     // Since the last window was seen, or the piece started.
     QElapsedTimer m_sinceWindow;
+    bool m_windowShown { false };
     QElapsedTimer m_clock;
     // The windows pinged and not answered yet, with when (on m_clock) the ping went.
     QHash<xcb_window_t, qint64> m_unanswered;

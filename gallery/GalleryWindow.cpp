@@ -39,6 +39,7 @@ GalleryWindow::GalleryWindow()
     : m_list(new QListWidget(this))
     , m_present(new QCheckBox(QStringLiteral("Mode présentation"), this))
     , m_record(new QPushButton(QStringLiteral("&Enregistrer…"), this))
+    , m_loop(new QPushButton(QStringLiteral("En &boucle"), this))
     , m_status(new QLabel(Guide, this))
 {
     setWindowTitle(QStringLiteral("Galerie des pièces"));
@@ -68,6 +69,7 @@ GalleryWindow::GalleryWindow()
     auto* options = new QHBoxLayout;
     options->addWidget(m_present);
     options->addStretch(1);
+    options->addWidget(m_loop);
     options->addWidget(m_record);
     layout->addLayout(options);
     layout->addWidget(m_status);
@@ -77,6 +79,8 @@ GalleryWindow::GalleryWindow()
     connect(m_list, &QListWidget::itemClicked, this, &GalleryWindow::runPiece);
     m_record->setToolTip(QStringLiteral("Enregistre la pièce choisie, image et son, sans perte, dans un fichier"));
     connect(m_record, &QPushButton::clicked, this, &GalleryWindow::recordPiece);
+    m_loop->setToolTip(QStringLiteral("Présente la pièce choisie sans fin : finie ou arrêtée, elle revient"));
+    connect(m_loop, &QPushButton::clicked, this, &GalleryWindow::loopPiece);
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
 
     m_run.setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -100,14 +104,15 @@ QSize GalleryWindow::gridWindowSize() const
     const QSize list(Columns * cell.width() + 2 + scrollBar + frame, Rows * cell.height() + frame);
     const QMargins margins = layout()->contentsMargins();
     const int spacing = layout()->spacing();
+    const int options = std::max({ m_present->sizeHint().height(), m_loop->sizeHint().height(), m_record->sizeHint().height() });
     return QSize(margins.left() + list.width() + margins.right(),
-        margins.top() + list.height() + spacing + std::max(m_present->sizeHint().height(), m_record->sizeHint().height()) + spacing
-            + m_status->heightForWidth(list.width()) + margins.bottom());
+        margins.top() + list.height() + spacing + options + spacing + m_status->heightForWidth(list.width()) + margins.bottom());
 }
 
 void GalleryWindow::runPiece(QListWidgetItem* item)
 {
-    startRun(item, QString());
+    if (startRun(item, showingOptions()))
+        m_status->setText(QStringLiteral("« %1 » tourne dans sa fenêtre ; la galerie attend sa fin.").arg(m_running->title));
 }
 
 void GalleryWindow::recordPiece()
@@ -117,8 +122,24 @@ void GalleryWindow::recordPiece()
         return;
     const catalogue::Piece* piece = catalogue::FindPiece(item->data(PieceDelegate::NameRole).toString());
     const QString file = askRecordingFile(*piece);
-    if (!file.isEmpty())
-        startRun(item, file);
+    if (file.isEmpty())
+        return;
+    if (startRun(item, showingOptions() << QStringLiteral("--record") << file))
+        m_status->setText(QStringLiteral("« %1 » tourne dans sa fenêtre, enregistrée dans « %2 » ; la galerie attend sa fin.")
+                              .arg(m_running->title, file));
+}
+
+void GalleryWindow::loopPiece()
+{
+    // The loop is a presentation whatever the box says.
+    if (startRun(m_list->currentItem(), { QStringLiteral("--loop") }))
+        m_status->setText(QStringLiteral("« %1 » tourne en boucle, en présentation ; pour en sortir, maintenir Ctrl+Alt+Q une seconde.")
+                              .arg(m_running->title));
+}
+
+QStringList GalleryWindow::showingOptions() const
+{
+    return m_present->isChecked() ? QStringList { QStringLiteral("--present") } : QStringList {};
 }
 
 QString GalleryWindow::askRecordingFile(const catalogue::Piece& piece)
@@ -143,28 +164,19 @@ QString GalleryWindow::askRecordingFile(const catalogue::Piece& piece)
     return dialog.selectedFiles().constFirst();
 }
 
-void GalleryWindow::startRun(QListWidgetItem* item, const QString& recording)
+bool GalleryWindow::startRun(QListWidgetItem* item, const QStringList& options)
 {
     if (!item || m_run.state() != QProcess::NotRunning)
-        return;
+        return false;
     m_running = catalogue::FindPiece(item->data(PieceDelegate::NameRole).toString());
     m_runErrors.clear();
-    QStringList arguments;
-    if (m_present->isChecked())
-        arguments << QStringLiteral("--present");
-    if (!recording.isEmpty())
-        arguments << QStringLiteral("--record") << recording;
-    arguments << m_running->name;
-    m_run.start(platform::ProgramFile(QStringLiteral("contained")), arguments);
+    m_run.start(platform::ProgramFile(QStringLiteral("contained")), options + QStringList { m_running->name });
     if (!m_run.waitForStarted()) {
         m_status->setText(QStringLiteral("Impossible de lancer « %1 » : %2.").arg(m_running->title, m_run.errorString()));
-        return;
+        return false;
     }
     setWaiting(true);
-    m_status->setText(recording.isEmpty()
-            ? QStringLiteral("« %1 » tourne dans sa fenêtre ; la galerie attend sa fin.").arg(m_running->title)
-            : QStringLiteral("« %1 » tourne dans sa fenêtre, enregistrée dans « %2 » ; la galerie attend sa fin.")
-                  .arg(m_running->title, recording));
+    return true;
 }
 
 void GalleryWindow::pieceEnded(int exitCode, QProcess::ExitStatus exitStatus)
@@ -175,7 +187,14 @@ void GalleryWindow::pieceEnded(int exitCode, QProcess::ExitStatus exitStatus)
     }
     setWaiting(false);
     const int status = exitStatus == QProcess::NormalExit ? exitCode : 128 + exitCode;
-    m_status->setText(status == 0 ? Guide : RunReport(m_running->title, status, m_runErrors));
+    if (status == 0) {
+        m_status->setText(Guide);
+    } else {
+        // Also where the session keeps what its programs say, for one who looks later.
+        const QString report = RunReport(m_running->title, status, m_runErrors);
+        m_status->setText(report);
+        std::fprintf(stderr, "gallery : %s\n", report.toLocal8Bit().constData());
+    }
     raise();
     activateWindow();
     m_list->setFocus();
@@ -202,6 +221,7 @@ void GalleryWindow::setWaiting(bool waiting)
     m_list->setEnabled(!waiting);
     m_present->setEnabled(!waiting);
     m_record->setEnabled(!waiting);
+    m_loop->setEnabled(!waiting);
 }
 
 }

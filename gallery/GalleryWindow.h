@@ -18,8 +18,10 @@ namespace gallery {
 // The eight pieces in a grid of four by two, each with its picture, its title and what it does.
 // Arrow keys choose, Enter or a click runs the chosen piece contained (in a nested display of its
 // own), one at a time; the window waits meanwhile and comes back when the piece ends.
-// "Enregistrer…" asks for a file, then runs the chosen piece recorded into it. Escape
-// closes it; closed while a piece runs, it first ends that run as the piece's own window would.
+// "Enregistrer…" asks for a file, then runs the chosen piece recorded into it; "En boucle" runs
+// it in the unattended loop, which comes back each time the piece ends, until the presentation's
+// way out. Escape closes it; closed while a piece runs, it first ends that run as the piece's own
+// window would.
 class GalleryWindow : public QWidget {
     Q_OBJECT
 
@@ -32,10 +34,14 @@ protected:
 private:
     void runPiece(QListWidgetItem* item);
     void recordPiece();
+    void loopPiece();
+    // How the runner shows the piece, as the box says: presented, or in a window.
+    QStringList showingOptions() const;
     // The file the user chose to record a piece into; empty when the choice was cancelled.
     QString askRecordingFile(const catalogue::Piece& piece);
-    // `recording`, when given, is the file to record the run into.
-    void startRun(QListWidgetItem* item, const QString& recording);
+    // Runs the runner on `item`'s piece (then m_running) with `options` before its name; false when
+    // nothing started.
+    bool startRun(QListWidgetItem* item, const QStringList& options);
     void pieceEnded(int exitCode, QProcess::ExitStatus exitStatus);
     void setWaiting(bool waiting);
     // The window's first size: the whole grid, without scrolling.
@@ -44,6 +50,7 @@ private:
     QListWidget* m_list { nullptr };
     QCheckBox* m_present { nullptr };
     QPushButton* m_record { nullptr };
+    QPushButton* m_loop { nullptr };
     QLabel* m_status { nullptr };
     QProcess m_run;
     const catalogue::Piece* m_running { nullptr };

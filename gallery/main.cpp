@@ -19,7 +19,8 @@ int main(int argc, char** argv)
             "Montre les huit pièces ; les flèches en choisissent une, Entrée ou un clic la lance dans\n"
             "un écran imbriqué de 1024x768 (avec « Mode présentation », au centre d'un écran noir),\n"
             "Échap ferme la galerie ; « Enregistrer… » demande un fichier et y enregistre la pièce\n"
-            "choisie, image et son, sans perte.\n",
+            "choisie, image et son, sans perte ; « En boucle » la présente sans fin : finie, elle\n"
+            "revient, jusqu'à Ctrl+Alt+Q maintenu une seconde.\n",
             help ? "" : "gallery : argument inattendu.\n");
         return help ? 0 : 2;
     }

@@ -6,8 +6,9 @@
 # X resources its windows' client holds on the desktop's display, as xrestop counts them (windows,
 # pixmaps, GCs, fonts, cursors and the rest), and the number of X clients on the desktop's display
 # and in the nested one (the runner's own connections there hold no resources of their own). Figures that stay flat are a runner that can run for weeks. At
-# the end, the time from a kill to the next piece's window: a piece that ran less than two seconds
-# comes back after a pause of half a second. Run inside a desktop, from the top folder:
+# the end, the time from a kill to the next piece's process (the runner's share: it waits for the
+# killed piece's windows to go) and to its window (the piece's own start-up added). Run inside a
+# desktop, from the top folder:
 #   tests/xsession --size 1920x1080 -- bash bench/contained/loop.sh build/bin [restarts, 1000]
 source "$(dirname "$0")/../../tests/support/e2e.sh"
 bin=$1
@@ -52,11 +53,11 @@ report() { # report <restarts>
         "${desktop[@]}" "${nested_figures[0]}"
 }
 
-# True once the runner has started stillpicture again, in place of the one given, and it shows.
-restarted() { # restarted <pid of the one killed>
+# The stillpicture the runner has started in place of the one given.
+next_piece() { # next_piece <pid of the one killed>
     local now
     now=$(piece_of "$runner_pid" stillpicture)
-    [ -n "$now" ] && [ "$now" != "$1" ] && has_window "$now" "$nested"
+    [ -n "$now" ] && [ "$now" != "$1" ] && echo "$now"
 }
 
 "$bin/contained" --loop stillpicture 2>"$e2e_work/piece.err" &
@@ -67,19 +68,26 @@ wait_for_contained_piece "$runner_pid" stillpicture
 printf "%9s %12s %5s %8s %10s   %-34s   %s\n" restarts "runner RSS" fds threads processes \
     "desktop: clients res. windows pixmaps" "nested: clients"
 times=()
+process_times=()
 for ((done = 1; done <= restarts; done++)); do
     killed=$nested_pid
     start=$(microseconds_now)
     kill -KILL "$killed"
-    wait_until 30 restarted "$killed" || fail "stillpicture did not come back after restart $done"
+    nested_pid=$(wait_for_output 30 next_piece "$killed") || fail "stillpicture did not come back after restart $done"
+    process_times+=($((($(microseconds_now) - start) / 1000)))
+    wait_until 30 has_window "$nested_pid" "$nested" || fail "stillpicture showed no window after restart $done"
     times+=($((($(microseconds_now) - start) / 1000)))
-    nested_pid=$(piece_of "$runner_pid" stillpicture)
     if [ "$done" -eq 1 ] || [ $((done % (restarts / 10 > 0 ? restarts / 10 : 1))) -eq 0 ]; then
         report "$done"
     fi
 done
-printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1; sum += $1 }
-    END { printf "kill to the next window: median %d ms, mean %d ms, slowest %d ms over %d restarts\n", t[int((NR + 1) / 2)], sum / NR, t[NR], NR }'
+# "median, mean, slowest over N restarts" of the times given, in milliseconds.
+spread() { # spread <ms...>
+    printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1; sum += $1 }
+        END { printf "median %d ms, mean %d ms, slowest %d ms over %d restarts\n", t[int((NR + 1) / 2)], sum / NR, t[NR], NR }'
+}
+echo "kill to the next piece's process: $(spread "${process_times[@]}")"
+echo "kill to the next window: $(spread "${times[@]}")"
 kill -TERM "$runner_pid"
 wait "$runner_pid"
 piece_pid=

@@ -5,6 +5,9 @@
 # Enter starts nothing; Escape in the nested window ends the piece and the gallery is the active
 # window again, ready for the next; Escape closes the gallery. Closed while a piece runs, the
 # gallery first ends the run as the nested window's close box does, and leaves nothing behind.
+# "En boucle" (Alt+B) on stillpicture runs it in the loop: clicked, it ends and comes back; the
+# presentation's way out (Ctrl+Alt+Q held) ends the loop and all it started, and the gallery comes
+# back with no failure to report.
 # e2e.sh <gallery> <folder of the installed icons>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/../support/catalogue.sh"
@@ -69,4 +72,28 @@ for pid in "${started[@]}" "$runner_pid"; do
 done
 ! window_titled "$title" >/dev/null || fail "the nested window \"$title\" outlived the gallery"
 ! grep -q "QProcess: Destroyed" "$e2e_work/piece.err" || fail "the gallery left its run: $(cat "$e2e_work/piece.err")"
+echo "closing: ok"
+
+# In the loop: the piece comes back after its end, until the way out.
+start_gallery
+xdotool windowactivate --sync "$gallery_window" key End alt+b
+runner_pid=$(wait_for_output 30 pgrep -P "$piece_pid" -x contained) || fail "Alt+B started no run"
+arguments=$(tr '\0' '\n' <"/proc/$runner_pid/cmdline" | tail -n +2 | paste -sd ' ')
+[ "$arguments" = "--loop stillpicture" ] || fail "Alt+B ran contained $arguments"
+wait_for_contained_piece "$runner_pid" stillpicture
+first=$nested_pid
+DISPLAY=$nested xdotool mousemove 512 384 click 1
+expect_gone 30 "stillpicture clicked in the loop" "$first"
+wait_for_contained_piece "$runner_pid" stillpicture
+[ "$nested_pid" != "$first" ] || fail "the loop did not start stillpicture again"
+mapfile -t started < <(descendants_of "$runner_pid")
+xdotool keydown ctrl+alt+q
+wait_until 20 process_ended "$runner_pid"
+xdotool keyup ctrl+alt+q
+expect_gone 10 "after the loop's way out" "${started[@]}" "$runner_pid"
+wait_until 10 prints "$gallery_window" xdotool getactivewindow || fail "the gallery did not come back after the loop"
+grep -q "fin de la boucle$" "$e2e_work/piece.err" || fail "the loop did not tell its end"
+! grep "^gallery : " "$e2e_work/piece.err" || fail "the gallery reported the loop's way out as a failure"
+xdotool key Escape
+expect_exit 0 10
 echo "gallery end to end: ok"

@@ -2,7 +2,8 @@
 # One letterfield per display. Of two started in the same instant one switches the desktop to
 # 800x600, the other changes nothing, says so in a plain box and ends with status 0 once it is
 # dismissed (its text is not read here: letterfield's boxes do not answer a copy under the test
-# desktop's clipboard). After a SIGKILL of the running one and its guardian's restore a new start
+# desktop's clipboard). Taken off the screen before it is answered (unmapped by another program,
+# minimised by the window manager), the box comes back. After a SIGKILL of the running one and its guardian's restore a new start
 # runs, and a start on a second display runs beside it; the desktop ends at 1024x768.
 # e2e_single.sh <letterfield>
 source "$(dirname "$0")/../../support/e2e.sh"
@@ -30,6 +31,11 @@ wait_until 10 screen_is 800x600 || fail "the running one did not switch to 800x6
 xprop -id "$box" _NET_WM_NAME | grep -q '= "letterfield"$' || fail "the box is titled $(xprop -id "$box" _NET_WM_NAME)"
 [ "$(find_windows --onlyvisible --pid "$refused" | wc -l)" -eq 1 ] \
     || fail "the refused start shows more than its box"
+# Nothing else would tell what the refused start waits for.
+for taking_off in windowunmap windowminimize; do
+    xdotool "$taking_off" --sync "$box" || fail "xdotool $taking_off failed on the box"
+    wait_until 10 window_shown "$box" || fail "the box did not come back after $taking_off"
+done
 # The running one may take the focus back as it starts: OK is pressed again until the box goes.
 dismissed() {
     kill -0 "$refused" 2>/dev/null || return 0
