@@ -1,18 +1,24 @@
 #pragma once
 
+#include "contained/FrameQueue.h"
+
 #include <QSize>
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 namespace contained {
 
-// Takes pictures of a nested display's whole screen at a steady rate, on a thread of its own, and
-// writes each as one raw frame (32 bits a pixel, blue, green, red, unused) of a fixed size to a
-// descriptor, for the encoder to read. A smaller screen (letterfield's 800x600) sits 1:1 in the
-// middle of the frame on black. The cursor the nested server draws itself is drawn in, as the
-// user's window shows it: the server leaves it out of the pictures it gives.
+// Takes pictures of a nested display's whole screen on a steady clock, on a thread of its own,
+// and writes them on another as raw frames (32 bits a pixel, blue, green, red, unused) of a fixed
+// size to a descriptor, for the encoder to read. One frame is written for each tick of the clock
+// from the start on, so that the encoder times a frame by its count: a tick that could not be
+// taken (a busy machine, an encoder behind) repeats the picture before it. A smaller screen
+// (letterfield's 800x600) sits 1:1 in the middle of the frame on black. The cursor the nested
+// server draws itself is drawn in, as the user's window shows it: the server leaves it out of the
+// pictures it gives.
 class ScreenGrabber {
 public:
     ScreenGrabber(QSize frameSize, int framesPerSecond);
@@ -20,21 +26,32 @@ public:
     ScreenGrabber& operator=(const ScreenGrabber&) = delete;
     ~ScreenGrabber();
 
-    // Starts taking pictures of `display` into `output`, which the grabber now owns. False when
-    // the display cannot be opened.
+    // Starts taking pictures of `display` into `output`, which the grabber now owns; the first is
+    // taken at once. False when the display cannot be opened.
     bool Start(const QString& display, int output);
-    // Takes no more pictures and closes the descriptor: the reader sees the end of its input. A
-    // picture the reader is not reading is left unfinished.
+    // When the first picture was taken, in microseconds since the epoch (the clock FFmpeg times
+    // its other inputs by).
+    std::int64_t StartedAt() const { return m_startedAt; }
+    // Takes no more pictures, writes those waiting while the reader reads them, then closes the
+    // descriptor: the reader sees the end of its input.
     void Stop();
 
 private:
-    void run(void* display);
+    void grab(void* display);
+    void write();
 
     QSize m_frameSize;
     int m_framesPerSecond { 30 };
     int m_output { -1 };
-    std::thread m_thread;
+    FrameQueue m_queue;
+    std::int64_t m_startedAt { 0 };
+    std::int64_t m_startedMonotonic { 0 };
+    std::thread m_grabThread;
+    std::thread m_writeThread;
     std::atomic<bool> m_stopping { false };
+    std::atomic<bool> m_writerEnded { false };
+    // Once stopping, until when the writer still writes what waits (monotonic nanoseconds).
+    std::atomic<std::int64_t> m_drainUntil { INT64_MAX };
 };
 
 }

@@ -1,0 +1,85 @@
+#include "contained/FrameQueue.h"
+
+#include <algorithm>
+
+namespace contained {
+
+FrameQueue::FrameQueue(std::size_t frameBytes, int buffers)
+    : m_buffers(static_cast<std::size_t>(std::max(buffers, 2)), std::vector<std::uint8_t>(frameBytes, 0))
+{
+}
+
+bool FrameQueue::inUse(int buffer) const
+{
+    return buffer == m_latest || buffer == m_writing
+        || std::any_of(m_waiting.begin(), m_waiting.end(), [buffer](const Entry& entry) { return entry.buffer == buffer; });
+}
+
+std::uint8_t* FrameQueue::Blank()
+{
+    const std::lock_guard lock(m_mutex);
+    for (int buffer = 0; buffer < static_cast<int>(m_buffers.size()); ++buffer) {
+        if (!inUse(buffer)) {
+            m_blank = buffer;
+            return m_buffers[static_cast<std::size_t>(buffer)].data();
+        }
+    }
+    m_blank = -1;
+    return nullptr;
+}
+
+void FrameQueue::Push(long long ticks)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_blank < 0 || m_closed || ticks <= 0)
+            return;
+        m_latest = m_blank;
+        m_blank = -1;
+        m_waiting.push_back({ m_latest, ticks });
+    }
+    m_changed.notify_all();
+}
+
+void FrameQueue::Repeat(long long ticks)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_latest < 0 || m_closed || ticks <= 0)
+            return;
+        if (!m_waiting.empty() && m_waiting.back().buffer == m_latest)
+            m_waiting.back().times += ticks;
+        else
+            m_waiting.push_back({ m_latest, ticks });
+    }
+    m_changed.notify_all();
+}
+
+void FrameQueue::Close()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    m_changed.notify_all();
+}
+
+std::optional<FrameQueue::Due> FrameQueue::Next()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_closed || !m_waiting.empty(); });
+    if (m_waiting.empty())
+        return std::nullopt;
+    const Entry entry = m_waiting.front();
+    m_waiting.pop_front();
+    m_writing = entry.buffer;
+    return Due { m_buffers[static_cast<std::size_t>(entry.buffer)].data(), entry.times };
+}
+
+void FrameQueue::Written()
+{
+    const std::lock_guard lock(m_mutex);
+    m_writing = -1;
+}
+
+}
