@@ -11,46 +11,31 @@ FrameQueue::FrameQueue(std::size_t frameBytes, int buffers)
 
 bool FrameQueue::inUse(int buffer) const
 {
-    return buffer == m_latest || buffer == m_writing
+    return buffer == m_writing
         || std::any_of(m_waiting.begin(), m_waiting.end(), [buffer](const Entry& entry) { return entry.buffer == buffer; });
 }
 
 std::uint8_t* FrameQueue::Blank()
 {
     const std::lock_guard lock(m_mutex);
+    m_blank = -1;
     for (int buffer = 0; buffer < static_cast<int>(m_buffers.size()); ++buffer) {
         if (!inUse(buffer)) {
             m_blank = buffer;
             return m_buffers[static_cast<std::size_t>(buffer)].data();
         }
     }
-    m_blank = -1;
     return nullptr;
 }
 
-void FrameQueue::Push(long long ticks)
+void FrameQueue::Push(std::int64_t takenAt)
 {
     {
         const std::lock_guard lock(m_mutex);
-        if (m_blank < 0 || m_closed || ticks <= 0)
+        if (m_blank < 0 || m_closed)
             return;
-        m_latest = m_blank;
+        m_waiting.push_back({ m_blank, takenAt });
         m_blank = -1;
-        m_waiting.push_back({ m_latest, ticks });
-    }
-    m_changed.notify_all();
-}
-
-void FrameQueue::Repeat(long long ticks)
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_latest < 0 || m_closed || ticks <= 0)
-            return;
-        if (!m_waiting.empty() && m_waiting.back().buffer == m_latest)
-            m_waiting.back().times += ticks;
-        else
-            m_waiting.push_back({ m_latest, ticks });
     }
     m_changed.notify_all();
 }
@@ -73,7 +58,7 @@ std::optional<FrameQueue::Due> FrameQueue::Next()
     const Entry entry = m_waiting.front();
     m_waiting.pop_front();
     m_writing = entry.buffer;
-    return Due { m_buffers[static_cast<std::size_t>(entry.buffer)].data(), entry.times };
+    return Due { m_buffers[static_cast<std::size_t>(entry.buffer)].data(), entry.takenAt };
 }
 
 void FrameQueue::Written()

@@ -11,16 +11,14 @@
 namespace contained {
 
 // The pictures taken on the grabber's clock, waiting for the writer, in a few buffers of a frame's
-// size. Each picture stands for a number of ticks of the clock: the writer writes it that many
-// times, so that the count of frames written is the count of ticks and the encoder may time them
-// by their count. When the writer falls behind by all the buffers, or a tick could not be taken,
-// the latest picture stands for the ticks that follow.
+// size, each with the time it was taken. While every buffer is taken (the writer behind), no new
+// picture is taken: a tick of the clock goes without one rather than wait.
 class FrameQueue {
 public:
-    // A picture to write, and how many times.
+    // A picture to write, and when it was taken.
     struct Due {
         const std::uint8_t* bytes { nullptr };
-        long long times { 0 };
+        std::int64_t takenAt { 0 };
     };
 
     FrameQueue(std::size_t frameBytes, int buffers);
@@ -30,10 +28,8 @@ public:
     // The grabber's side. A buffer to take the next picture into, holding whatever it held last;
     // nullptr while every buffer waits for the writer.
     std::uint8_t* Blank();
-    // The picture taken into the last Blank() stands for `ticks`.
-    void Push(long long ticks);
-    // The latest picture stands for `ticks` more; nothing when there has been none.
-    void Repeat(long long ticks);
+    // The picture taken into the last Blank() waits for the writer.
+    void Push(std::int64_t takenAt);
     // No more pictures: the writer gets those waiting, then none.
     void Close();
 
@@ -45,7 +41,7 @@ public:
 private:
     struct Entry {
         int buffer { 0 };
-        long long times { 0 };
+        std::int64_t takenAt { 0 };
     };
 
     bool inUse(int buffer) const;
@@ -55,7 +51,6 @@ private:
     std::condition_variable m_changed;
     std::deque<Entry> m_waiting;
     int m_blank { -1 };
-    int m_latest { -1 };
     int m_writing { -1 };
     bool m_closed { false };
 };

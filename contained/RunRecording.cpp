@@ -121,8 +121,7 @@ void RunRecording::Start(const QString& display)
         if (fcntl(pipeEnds[1], F_SETPIPE_SZ, room) >= 0)
             break;
     }
-    // The grabber's clock starts first: the encoder times the pictures from its start, and the
-    // sound by the same clock. Pictures wait in the pipe until the encoder reads them.
+    // The grabber's clock starts first: its first tick is the origin of the encoder's times.
     if (!m_grabber.Start(display, pipeEnds[1])) {
         close(pipeEnds[0]);
         close(pipeEnds[1]);
@@ -157,16 +156,18 @@ void RunRecording::Start(const QString& display)
 
 QStringList RunRecording::encoderArguments(int pictureDescriptor) const
 {
-    // The pictures are timed by their count from the grabber's start, the sound by the clock as
-    // it arrives (-copyts): the grabber's start, on that clock, is the origin of both.
+    // Both inputs keep the clock's time of arrival (-copyts), and both are brought back to the
+    // same origin: the grabber's first tick, so that its ticks fall on the grid of the pictures.
     const QString origin = QString::number(static_cast<double>(m_grabber.StartedAt()) / 1e6, 'f', 6);
     return {
         QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
         QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-stats_period"), QStringLiteral("0.2"),
-        // Each input is read on a thread of its own while the encoder works; a few pictures may
-        // wait for the encoder, then the pipe and the grabber's own queue hold the next.
+        // Each input is read on a thread of its own, timed as it arrives, while the encoder works.
+        // A few pictures may wait for the encoder; once it falls further behind, the grabber
+        // leaves ticks out instead of piling pictures up.
         QStringLiteral("-thread_queue_size"), QStringLiteral("8"),
+        QStringLiteral("-use_wallclock_as_timestamps"), QStringLiteral("1"),
         QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pixel_format"), QStringLiteral("bgr0"),
         QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(FrameWidth).arg(FrameHeight),
         QStringLiteral("-framerate"), QString::number(FramesPerSecond),
@@ -177,11 +178,13 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         QStringLiteral("-i"), m_sink.Monitor(),
         QStringLiteral("-copyts"),
         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
+        QStringLiteral("-filter:v"), QStringLiteral("setpts=PTS-%1/TB").arg(origin),
         // The sound flows without a break: from its first sample on, it is timed by its count of
         // samples, which the clock's small jitter does not make overlap.
         QStringLiteral("-filter:a"), QStringLiteral("asetpts=PTS-%1/TB,asetpts=N/SR/TB+STARTPTS").arg(origin),
-        // One picture for each tick of 30 a second, as the grabber gives them.
-        QStringLiteral("-fps_mode"), QStringLiteral("cfr"), QStringLiteral("-r"), QString::number(FramesPerSecond),
+        // Each picture on the grid of 30 a second, at the tick it was taken on: a tick the grabber
+        // left out (a busy machine) is a gap, not a copy that the encoder would work on too.
+        QStringLiteral("-fps_mode"), QStringLiteral("vfr"), QStringLiteral("-r"), QString::number(FramesPerSecond),
         // FFV1 keeps every pixel in RGB as it is; slices and threads share the work between cores.
         QStringLiteral("-c:v"), QStringLiteral("ffv1"), QStringLiteral("-level"), QStringLiteral("3"),
         QStringLiteral("-slices"), QStringLiteral("4"), QStringLiteral("-slicecrc"), QStringLiteral("1"),

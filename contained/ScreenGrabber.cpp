@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -37,18 +38,33 @@ void sleepUntil(std::int64_t when)
 }
 
 constexpr int WriteWaitMs = 100;
-// Pictures written for the encoder while the grabber stops, before it is cut short: the last
-// moments the encoder has yet to read.
+// How long the encoder may take to read the last picture as the grabber stops.
 constexpr std::int64_t DrainNs = 2 * NanosecondsPerSecond;
-// Pictures waiting for the writer: enough to ride over the encoder's pauses, few enough to keep
-// memory low (3 MB each).
-constexpr int QueuedPictures = 4;
+// Pictures waiting for the writer: one written, one taken meanwhile, one spare.
+constexpr int QueuedPictures = 3;
+// The part of a tick within which a picture's writing starts, so that the encoder has read it all
+// within half a tick of its taking (a third leaves it a sixth for the reading).
+constexpr int WriteWithin = 3;
+constexpr std::int64_t PipeLookNs = 1'000'000;
 
 std::int64_t realtimeMicroseconds()
 {
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     return now.tv_sec * 1'000'000 + now.tv_nsec / 1000;
+}
+
+// Whether the reader has read all that was written before, looking again until `until`.
+bool pipeEmptyBefore(int output, std::int64_t until)
+{
+    for (;;) {
+        int waiting = 0;
+        if (ioctl(output, FIONREAD, &waiting) != 0 || waiting == 0)
+            return true;
+        if (monotonicNow() + PipeLookNs > until)
+            return false;
+        sleepUntil(monotonicNow() + PipeLookNs);
+    }
 }
 
 // Writes all of it; false once the reader has gone, or once `until` has passed while the reader
@@ -186,8 +202,12 @@ void ScreenGrabber::write()
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     const std::size_t frameBytes = static_cast<std::size_t>(m_frameSize.width()) * static_cast<std::size_t>(m_frameSize.height()) * 4;
+    const std::int64_t period = NanosecondsPerSecond / m_framesPerSecond;
     while (const std::optional<FrameQueue::Due> due = m_queue.Next()) {
-        for (long long time = 0; time < due->times && !m_writerEnded; ++time)
+        // The encoder times a picture as it has read it: it must find the pipe empty, and read it
+        // within the half tick that rounds it to the tick it was taken on. Otherwise the picture
+        // is left out, and the one before stands a tick longer.
+        if (!m_writerEnded && pipeEmptyBefore(m_output, due->takenAt + period / WriteWithin))
             m_writerEnded = !writeAll(m_output, due->bytes, frameBytes, m_drainUntil);
         m_queue.Written();
     }
@@ -207,31 +227,23 @@ void ScreenGrabber::grab(void* opened)
         SharedPicture picture(display);
         const std::int64_t period = NanosecondsPerSecond / m_framesPerSecond;
         bool taken = false;
-        // The next tick to give a picture to.
         std::int64_t tick = 0;
         while (!m_stopping && !m_writerEnded) {
             sleepUntil(m_startedMonotonic + tick * period);
             if (m_stopping)
                 break;
-            // Ticks gone by while the grabber could not run stand as the last picture did.
-            const std::int64_t now = (monotonicNow() - m_startedMonotonic) / period;
-            m_queue.Repeat(now - tick);
-            tick = now + 1;
-            std::uint8_t* frame = m_queue.Blank();
-            // The writer is behind by all the buffers: the last picture stands for this tick.
-            if (!frame) {
-                m_queue.Repeat(1);
-                continue;
-            }
+            // A tick gone by while the grabber could not run is not made up for.
+            const std::int64_t takenAt = monotonicNow();
+            tick = (takenAt - m_startedMonotonic) / period + 1;
             XWindowAttributes screen {};
             XImage* shot = XGetWindowAttributes(display, root, &screen) ? picture.Take(root, screen.width, screen.height) : nullptr;
             if (lost)
                 break;
-            // Refused as the size changed: the last picture stands for this tick.
-            if (!shot && taken) {
-                m_queue.Repeat(1);
+            // Refused as the size changed, or the writer behind by all the buffers: the last
+            // picture stands for this tick.
+            std::uint8_t* frame = !shot && taken ? nullptr : m_queue.Blank();
+            if (!frame)
                 continue;
-            }
             if (shot)
                 placeScreen(*shot, frame, frameWidth, frameHeight);
             if (XFixesCursorImage* cursor = XFixesGetCursorImage(display)) {
@@ -241,7 +253,7 @@ void ScreenGrabber::grab(void* opened)
             }
             if (lost)
                 break;
-            m_queue.Push(1);
+            m_queue.Push(takenAt);
             taken = true;
         }
     }

@@ -13,9 +13,9 @@ namespace contained {
 
 // Takes pictures of a nested display's whole screen on a steady clock, on a thread of its own,
 // and writes them on another as raw frames (32 bits a pixel, blue, green, red, unused) of a fixed
-// size to a descriptor, for the encoder to read. One frame is written for each tick of the clock
-// from the start on, so that the encoder times a frame by its count: a tick that could not be
-// taken (a busy machine, an encoder behind) repeats the picture before it. A smaller screen
+// size to a descriptor, for the encoder to read and time as they arrive. A picture is written only
+// while the encoder keeps up, so that it arrives on the tick it was taken on: a busy machine
+// leaves ticks without a picture, never one timed late. A smaller screen
 // (letterfield's 800x600) sits 1:1 in the middle of the frame on black. The cursor the nested
 // server draws itself is drawn in, as the user's window shows it: the server leaves it out of the
 // pictures it gives.
@@ -29,10 +29,10 @@ public:
     // Starts taking pictures of `display` into `output`, which the grabber now owns; the first is
     // taken at once. False when the display cannot be opened.
     bool Start(const QString& display, int output);
-    // When the first picture was taken, in microseconds since the epoch (the clock FFmpeg times
-    // its other inputs by).
+    // When the clock's first tick was, in microseconds since the epoch (the clock FFmpeg times
+    // its inputs by).
     std::int64_t StartedAt() const { return m_startedAt; }
-    // Takes no more pictures, writes those waiting while the reader reads them, then closes the
+    // Takes no more pictures, writes the last while the reader reads it, then closes the
     // descriptor: the reader sees the end of its input.
     void Stop();
 

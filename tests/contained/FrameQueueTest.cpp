@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -14,50 +12,45 @@ using contained::FrameQueue;
 // The pictures are one byte each, the byte naming the picture.
 constexpr std::size_t FrameBytes = 1;
 
-// Plays a script on the grabber's side, the writer taking a picture at each 'w': "p<ticks>" takes
-// a picture (the next letter), "r<ticks>" repeats the latest, "w" writes the oldest waiting, "n"
-// starts writing it and "d" ends that writing. Then closes and writes the rest. Gives each picture
-// written, as many times as it was to be written, its byte read as its writing ends.
+// Plays a script: "p" takes a picture (the next letter) when there is a buffer for it, "w" writes
+// the oldest waiting, "n" starts writing it and "d" ends that writing. Then closes and writes the
+// rest. Gives the pictures written, each picture's byte read as its writing ends, then the times
+// they were taken (their places in the script).
 std::string play(FrameQueue& queue, const std::string& script)
 {
     std::string written;
+    std::string times;
     char next = 'a';
     std::optional<FrameQueue::Due> held;
-    auto finish = [&queue, &written, &held] {
-        written.append(static_cast<std::size_t>(held->times), static_cast<char>(held->bytes[0]));
+    auto finish = [&] {
+        written += static_cast<char>(held->bytes[0]);
+        times += std::to_string(held->takenAt);
         queue.Written();
         held.reset();
     };
-    auto writeOne = [&queue, &held, &finish] {
+    auto writeOne = [&] {
         held = queue.Next();
         if (!held)
             return false;
         finish();
         return true;
     };
-    for (std::size_t i = 0; i < script.size(); ++i) {
-        const char step = script[i];
-        const int ticks = i + 1 < script.size() && std::isdigit(static_cast<unsigned char>(script[i + 1])) ? script[++i] - '0' : 1;
-        if (step == 'p') {
+    for (std::size_t step = 0; step < script.size(); ++step) {
+        switch (script[step]) {
+        case 'p':
             if (std::uint8_t* blank = queue.Blank()) {
                 blank[0] = static_cast<std::uint8_t>(next++);
-                queue.Push(ticks);
-            } else {
-                queue.Repeat(ticks);
+                queue.Push(static_cast<std::int64_t>(step));
             }
-        } else if (step == 'r') {
-            queue.Repeat(ticks);
-        } else if (step == 'w') {
-            writeOne();
-        } else if (step == 'n') {
-            held = queue.Next();
-        } else if (step == 'd') {
-            finish();
+            break;
+        case 'w': writeOne(); break;
+        case 'n': held = queue.Next(); break;
+        case 'd': finish(); break;
         }
     }
     queue.Close();
     while (writeOne()) { }
-    return written;
+    return written + ' ' + times;
 }
 
 struct Case {
@@ -67,7 +60,7 @@ struct Case {
 
 class FrameQueueTest : public testing::TestWithParam<Case> { };
 
-TEST_P(FrameQueueTest, WritesOnePictureForEachTick)
+TEST_P(FrameQueueTest, WritesPicturesInOrderWithTheirTimes)
 {
     FrameQueue queue(FrameBytes, 3);
     EXPECT_EQ(play(queue, GetParam().script), GetParam().written) << GetParam().script;
@@ -75,19 +68,13 @@ TEST_P(FrameQueueTest, WritesOnePictureForEachTick)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, FrameQueueTest,
     testing::Values(
-        // In order, each as many times as the ticks it stands for.
-        Case { "p1p2p1", "abbc" },
-        // Ticks gone by repeat the latest picture, also once the writer has taken it.
-        Case { "p1r2p1", "aaab" },
-        Case { "p1wr2wp1", "aaab" },
-        // Before any picture there is nothing to repeat.
-        Case { "r3p1", "a" },
-        // Three buffers: the latest is kept for repeats and the writer's is not reused, so with
-        // the writer behind, further ticks repeat the latest picture instead of taking one.
-        Case { "p1p1p1p1p1", "abccc" },
-        Case { "p1wp1p1p1", "abcd" },
+        Case { "ppp", "abc 012" },
+        // With the writer behind by all three buffers, a tick goes without a picture.
+        Case { "pppp", "abc 012" },
+        Case { "pppwp", "abcd 0124" },
         // A picture being written is not overwritten by those taken meanwhile.
-        Case { "p1p1np1p1d", "abcc" }));
+        Case { "ppnppd", "abc 013" },
+        Case { "pnpdpp", "abcd 0245" }));
 
 TEST(FrameQueue, GivesNothingOnceClosed)
 {
@@ -95,7 +82,6 @@ TEST(FrameQueue, GivesNothingOnceClosed)
     queue.Blank()[0] = 'a';
     queue.Close();
     queue.Push(1);
-    queue.Repeat(1);
     EXPECT_FALSE(queue.Next().has_value());
 }
 
