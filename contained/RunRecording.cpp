@@ -121,7 +121,8 @@ void RunRecording::Start(const QString& display)
         if (fcntl(pipeEnds[1], F_SETPIPE_SZ, room) >= 0)
             break;
     }
-    // The grabber's clock starts first: its first tick is the origin of the encoder's times.
+    // The grabber's clock starts first: its first tick is the origin of the encoder's times. The
+    // pictures wait in the pipe and the grabber until the encoder reads them.
     if (!m_grabber.Start(display, pipeEnds[1])) {
         close(pipeEnds[0]);
         close(pipeEnds[1]);
@@ -156,21 +157,17 @@ void RunRecording::Start(const QString& display)
 
 QStringList RunRecording::encoderArguments(int pictureDescriptor) const
 {
-    // Both inputs keep the clock's time of arrival (-copyts), and both are brought back to the
-    // same origin: the grabber's first tick, so that its ticks fall on the grid of the pictures.
+    // The sound keeps the clock's time of its arrival (-copyts), brought back to the pictures'
+    // origin: the grabber's first tick.
     const QString origin = QString::number(static_cast<double>(m_grabber.StartedAt()) / 1e6, 'f', 6);
     return {
         QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
         QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-stats_period"), QStringLiteral("0.2"),
-        // Each input is read on a thread of its own, timed as it arrives, while the encoder works.
-        // A few pictures may wait for the encoder; once it falls further behind, the grabber
-        // leaves ticks out instead of piling pictures up.
+        // Each input is read on a thread of its own while the encoder works. The pictures come
+        // with their times from the grabber's first tick; a few may wait for the encoder.
         QStringLiteral("-thread_queue_size"), QStringLiteral("8"),
-        QStringLiteral("-use_wallclock_as_timestamps"), QStringLiteral("1"),
-        QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pixel_format"), QStringLiteral("bgr0"),
-        QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(FrameWidth).arg(FrameHeight),
-        QStringLiteral("-framerate"), QString::number(FramesPerSecond),
+        QStringLiteral("-f"), QStringLiteral("matroska"),
         QStringLiteral("-i"), QStringLiteral("pipe:%1").arg(pictureDescriptor),
         QStringLiteral("-thread_queue_size"), QStringLiteral("1024"),
         QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-sample_rate"), QStringLiteral("44100"),
@@ -178,7 +175,6 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         QStringLiteral("-i"), m_sink.Monitor(),
         QStringLiteral("-copyts"),
         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
-        QStringLiteral("-filter:v"), QStringLiteral("setpts=PTS-%1/TB").arg(origin),
         // The sound flows without a break: from its first sample on, it is timed by its count of
         // samples, which the clock's small jitter does not make overlap.
         QStringLiteral("-filter:a"), QStringLiteral("asetpts=PTS-%1/TB,asetpts=N/SR/TB+STARTPTS").arg(origin),

@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/ioctl.h>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -38,33 +37,17 @@ void sleepUntil(std::int64_t when)
 }
 
 constexpr int WriteWaitMs = 100;
-// How long the encoder may take to read the last picture as the grabber stops.
+// How long the encoder may take to read the pictures still waiting as the grabber stops.
 constexpr std::int64_t DrainNs = 2 * NanosecondsPerSecond;
-// Pictures waiting for the writer: one written, one taken meanwhile, one spare.
-constexpr int QueuedPictures = 3;
-// The part of a tick within which a picture's writing starts, so that the encoder has read it all
-// within half a tick of its taking (a third leaves it a sixth for the reading).
-constexpr int WriteWithin = 3;
-constexpr std::int64_t PipeLookNs = 1'000'000;
+// Pictures waiting for the writer: enough to ride over the encoder's pauses, few enough to keep
+// memory low (3 MB each).
+constexpr int QueuedPictures = 4;
 
 std::int64_t realtimeMicroseconds()
 {
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     return now.tv_sec * 1'000'000 + now.tv_nsec / 1000;
-}
-
-// Whether the reader has read all that was written before, looking again until `until`.
-bool pipeEmptyBefore(int output, std::int64_t until)
-{
-    for (;;) {
-        int waiting = 0;
-        if (ioctl(output, FIONREAD, &waiting) != 0 || waiting == 0)
-            return true;
-        if (monotonicNow() + PipeLookNs > until)
-            return false;
-        sleepUntil(monotonicNow() + PipeLookNs);
-    }
 }
 
 // Writes all of it; false once the reader has gone, or once `until` has passed while the reader
@@ -152,6 +135,7 @@ void drawCursor(const XFixesCursorImage& cursor, int screenLeft, int screenTop, 
 ScreenGrabber::ScreenGrabber(QSize frameSize, int framesPerSecond)
     : m_frameSize(frameSize)
     , m_framesPerSecond(framesPerSecond)
+    , m_stream(frameSize)
     , m_queue(static_cast<std::size_t>(frameSize.width()) * static_cast<std::size_t>(frameSize.height()) * 4, QueuedPictures)
 {
 }
@@ -202,13 +186,14 @@ void ScreenGrabber::write()
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     const std::size_t frameBytes = static_cast<std::size_t>(m_frameSize.width()) * static_cast<std::size_t>(m_frameSize.height()) * 4;
-    const std::int64_t period = NanosecondsPerSecond / m_framesPerSecond;
+    const QByteArray header = m_stream.Header();
+    m_writerEnded = !writeAll(m_output, reinterpret_cast<const std::uint8_t*>(header.constData()), static_cast<std::size_t>(header.size()), m_drainUntil);
     while (const std::optional<FrameQueue::Due> due = m_queue.Next()) {
-        // The encoder times a picture as it has read it: it must find the pipe empty, and read it
-        // within the half tick that rounds it to the tick it was taken on. Otherwise the picture
-        // is left out, and the one before stands a tick longer.
-        if (!m_writerEnded && pipeEmptyBefore(m_output, due->takenAt + period / WriteWithin))
-            m_writerEnded = !writeAll(m_output, due->bytes, frameBytes, m_drainUntil);
+        // Each picture with the time it was taken, however long it waited.
+        const QByteArray pictureHeader = m_stream.PictureHeader(static_cast<std::uint64_t>(due->takenAt - m_startedMonotonic) / 1000);
+        if (!m_writerEnded)
+            m_writerEnded = !writeAll(m_output, reinterpret_cast<const std::uint8_t*>(pictureHeader.constData()), static_cast<std::size_t>(pictureHeader.size()), m_drainUntil)
+                || !writeAll(m_output, due->bytes, frameBytes, m_drainUntil);
         m_queue.Written();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contained/FrameQueue.h"
+#include "contained/PictureStream.h"
 
 #include <QSize>
 #include <QString>
@@ -12,13 +13,12 @@
 namespace contained {
 
 // Takes pictures of a nested display's whole screen on a steady clock, on a thread of its own,
-// and writes them on another as raw frames (32 bits a pixel, blue, green, red, unused) of a fixed
-// size to a descriptor, for the encoder to read and time as they arrive. A picture is written only
-// while the encoder keeps up, so that it arrives on the tick it was taken on: a busy machine
-// leaves ticks without a picture, never one timed late. A smaller screen
-// (letterfield's 800x600) sits 1:1 in the middle of the frame on black. The cursor the nested
-// server draws itself is drawn in, as the user's window shows it: the server leaves it out of the
-// pictures it gives.
+// and writes them on another, each with the time it was taken, as raw frames of a fixed size in a
+// stream the encoder reads from a descriptor (PictureStream). While the encoder is behind by all
+// the pictures waiting, ticks go without a picture: a gap, never a picture timed late. A smaller
+// screen (letterfield's 800x600) sits 1:1 in the middle of the frame on black. The cursor the
+// nested server draws itself is drawn in, as the user's window shows it: the server leaves it out
+// of the pictures it gives.
 class ScreenGrabber {
 public:
     ScreenGrabber(QSize frameSize, int framesPerSecond);
@@ -30,9 +30,9 @@ public:
     // taken at once. False when the display cannot be opened.
     bool Start(const QString& display, int output);
     // When the clock's first tick was, in microseconds since the epoch (the clock FFmpeg times
-    // its inputs by).
+    // the sound by); the pictures' times count from it.
     std::int64_t StartedAt() const { return m_startedAt; }
-    // Takes no more pictures, writes the last while the reader reads it, then closes the
+    // Takes no more pictures, writes those waiting while the reader reads them, then closes the
     // descriptor: the reader sees the end of its input.
     void Stop();
 
@@ -43,6 +43,7 @@ private:
     QSize m_frameSize;
     int m_framesPerSecond { 30 };
     int m_output { -1 };
+    PictureStream m_stream;
     FrameQueue m_queue;
     std::int64_t m_startedAt { 0 };
     std::int64_t m_startedMonotonic { 0 };

@@ -1,5 +1,5 @@
-// A stand-in piece for bench/contained/sync.sh: a window that flashes white and clicks once a
-// second, shown full screen on the display it is given.
+// A stand-in piece for bench/contained/sync.sh: a window that flashes white and clicks every
+// two seconds, shown full screen on the display it is given.
 #include "FlashClickWindow.h"
 
 #include <QApplication>

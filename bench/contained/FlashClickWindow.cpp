@@ -9,7 +9,7 @@
 #include <numbers>
 
 namespace {
-constexpr int BeatMs = 1000;
+constexpr int BeatMs = 2000;
 constexpr int FlashMs = 200;
 // 20 ms of a 1 kHz tone at about two thirds of full scale: loud, and sharp at its start.
 constexpr int ClickFrames = 882;

@@ -6,9 +6,10 @@
 #include <atomic>
 #include <cstdint>
 
-// A stand-in piece for measuring how well a recording keeps picture and sound in step: once a
-// second its whole window turns white and, at the same moment, a click starts through the sound
-// engine the pieces use; a fifth of a second later the window is black again.
+// A stand-in piece for measuring how well a recording keeps picture and sound in step: every two
+// seconds its whole window turns white and, at the same moment, a click starts through the sound
+// engine the pieces use; a fifth of a second later the window is black again. Two seconds apart,
+// a flash and its click cannot be mistaken for the next ones even a second apart.
 class FlashClickWindow : public QWidget {
 public:
     FlashClickWindow();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How far apart picture and sound are in a recording: a stand-in piece (flash_click, shown as
-# stillpicture by a copy of the runner beside it) turns white and clicks at the same moment once
-# a second; the run is recorded for some seconds, then each flash's first picture and each
+# stillpicture by a copy of the runner beside it) turns white and clicks at the same moment every
+# two seconds; the run is recorded for some seconds, then each flash's first picture and each
 # click's first sample are found in the file. Prints each offset (the click's time less the
 # flash's, in ms: above 0 the sound comes late), their median and the worst; a picture lasts
 # 33 ms, and the flash is seen at the first tick after it, so 0 to -33 ms is in step. Run with a
@@ -9,7 +9,7 @@
 #   tests/xsession --size 1920x1080 --sound -- bash bench/contained/sync.sh build-rel/bin [seconds]
 source "$(dirname "$0")/../../tests/support/e2e.sh"
 bin=$1
-seconds=${2:-12}
+seconds=${2:-20}
 
 stand_in=$e2e_work/stand-in
 mkdir -p "$stand_in"
@@ -40,9 +40,9 @@ flash_times "$file.mkv" >"$e2e_work/flashes.txt"
 click_times "$file.mkv" >"$e2e_work/clicks.txt"
 [ -s "$e2e_work/flashes.txt" ] || fail "no flash in the recording"
 [ -s "$e2e_work/clicks.txt" ] || fail "no click in the recording"
-# Each flash with the click nearest to it, half a second either way at most.
+# Each flash with the click nearest to it, a second either way at most.
 awk 'NR == FNR { clicks[n++] = $1; next }
-    { best = ""; for (i = 0; i < n; i++) { d = clicks[i] - $1; if (d > -0.5 && d < 0.5 && (best == "" || d * d < best * best)) best = d }
+    { best = ""; for (i = 0; i < n; i++) { d = clicks[i] - $1; if (d > -1 && d < 1 && (best == "" || d * d < best * best)) best = d }
       if (best != "") printf "%.1f\n", best * 1000 }' "$e2e_work/clicks.txt" "$e2e_work/flashes.txt" >"$e2e_work/offsets.txt"
 echo "flashes $(wc -l <"$e2e_work/flashes.txt"), clicks $(wc -l <"$e2e_work/clicks.txt"), paired $(wc -l <"$e2e_work/offsets.txt")"
 echo "offsets (ms): $(paste -sd' ' "$e2e_work/offsets.txt")"
