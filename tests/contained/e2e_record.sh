@@ -4,7 +4,9 @@
 # the runner), and leaves FILE.mkv complete: FFV1 at 1024x768 and FLAC at 44100 Hz in stereo,
 # decodable to its end, its pictures the nested screen's pixel for pixel (the cursor the nested
 # server draws, which its screenshots leave out, aside), its sound the piece's only, while the
-# test desktop's output still hears it. Then the refusals: no FFmpeg, no folder to write in.
+# test desktop's output still hears it. A disk that fills up while recording stops it with a
+# French message and status 4, what was recorded still playable. Then the refusals: no FFmpeg, no
+# folder to write in.
 # With --web-copy, FILE.webm follows, in VP9 and Opus, as long as the recording.
 # One row a case: piece | what happens during the run | how the run ends | runner options.
 # e2e_record.sh <contained>
