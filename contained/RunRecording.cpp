@@ -125,7 +125,6 @@ void RunRecording::Start(const QString& display)
     // pictures wait in the pipe and the grabber until the encoder reads them.
     if (!m_grabber.Start(display, pipeEnds[1])) {
         close(pipeEnds[0]);
-        close(pipeEnds[1]);
         fail(QStringLiteral("impossible de lire l'écran imbriqué %1 pour l'enregistrer.").arg(display));
         return;
     }

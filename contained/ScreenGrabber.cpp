@@ -155,6 +155,8 @@ bool ScreenGrabber::Start(const QString& display, int output)
     if (!connection || !XShmQueryExtension(connection) || !XFixesQueryExtension(connection, &event, &error)) {
         if (connection)
             XCloseDisplay(connection);
+        close(m_output);
+        m_output = -1;
         return false;
     }
     m_startedMonotonic = monotonicNow();

@@ -26,8 +26,8 @@ public:
     ScreenGrabber& operator=(const ScreenGrabber&) = delete;
     ~ScreenGrabber();
 
-    // Starts taking pictures of `display` into `output`, which the grabber now owns; the first is
-    // taken at once. False when the display cannot be opened.
+    // Starts taking pictures of `display` into `output`, which the grabber now owns (and has
+    // closed, when it fails); the first is taken at once. False when the display cannot be opened.
     bool Start(const QString& display, int output);
     // When the clock's first tick was, in microseconds since the epoch (the clock FFmpeg times
     // the sound by); the pictures' times count from it.
