@@ -4,11 +4,11 @@
 #include "contained/ExitStatus.h"
 #include "desktop/ProcessGroups.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -26,7 +26,7 @@ constexpr int FirstPictureMs = 20000;
 constexpr int FinishMs = 20000;
 constexpr int RoomCheckMs = 500;
 // Below this much free room the recording stops: what it takes for a few seconds of pictures that
-// do not compress and the file's index.
+// do not compress and the file's index. A small disk keeps a quarter of its size instead.
 constexpr qint64 RoomReserve = 256LL * 1024 * 1024;
 
 QString baseOf(const QString& file)
@@ -48,12 +48,20 @@ QString lastLine(const QByteArray& text)
     return QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last().trimmed());
 }
 
-qint64 freeRoom(const QString& folder)
+struct Room {
+    qint64 free { -1 };
+    qint64 reserve { 0 };
+};
+
+// The room left on the disk that holds `folder`, and what the recording leaves free there; no
+// free room known when the disk cannot be asked.
+Room roomOn(const QString& folder)
 {
-    struct statvfs room {};
-    if (statvfs(QFile::encodeName(folder).constData(), &room) != 0)
-        return -1;
-    return static_cast<qint64>(room.f_bavail) * static_cast<qint64>(room.f_frsize);
+    struct statvfs disk {};
+    if (statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return {};
+    const auto blockBytes = static_cast<qint64>(disk.f_frsize);
+    return { static_cast<qint64>(disk.f_bavail) * blockBytes, std::min(RoomReserve, static_cast<qint64>(disk.f_blocks) * blockBytes / 4) };
 }
 }
 
@@ -70,6 +78,8 @@ std::optional<Refusal> CheckRecording(const QString& file)
         return Refusal { StatusRecordingFailed, QStringLiteral("impossible d'écrire dans le dossier « %1 ».").arg(folder.filePath()) };
     if (QFileInfo(base + QStringLiteral(".mkv")).isDir())
         return Refusal { StatusRecordingFailed, QStringLiteral("« %1.mkv » est un dossier.").arg(base) };
+    if (const Room room = roomOn(folder.filePath()); room.free >= 0 && room.free < room.reserve)
+        return Refusal { StatusRecordingFailed, QStringLiteral("le disque où est « %1 » est presque plein, l'enregistrement est impossible.").arg(folder.filePath()) };
     return std::nullopt;
 }
 
@@ -111,6 +121,13 @@ void RunRecording::Start(const QString& display)
         if (fcntl(pipeEnds[1], F_SETPIPE_SZ, room) >= 0)
             break;
     }
+    // The grabber's clock starts first: its first tick is the origin of the encoder's times. The
+    // pictures wait in the pipe and the grabber until the encoder reads them.
+    if (!m_grabber.Start(display, pipeEnds[1])) {
+        close(pipeEnds[0]);
+        fail(QStringLiteral("impossible de lire l'écran imbriqué %1 pour l'enregistrer.").arg(display));
+        return;
+    }
     // The pictures come in on descriptor 3; the encoder's standard input stays its own.
     constexpr int PictureDescriptor = 3;
     const int pipeRead = pipeEnds[0];
@@ -127,37 +144,29 @@ void RunRecording::Start(const QString& display)
     m_encoder.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")), encoderArguments(PictureDescriptor));
     close(pipeRead);
     if (!m_encoder.waitForStarted()) {
-        close(pipeEnds[1]);
+        m_grabber.Stop();
         fail(QStringLiteral("FFmpeg n'a pas pu être lancé : %1.").arg(m_encoder.errorString()));
         return;
     }
     m_encoderGroup = m_encoder.processId();
     m_guardian.WatchGroup(static_cast<pid_t>(m_encoderGroup));
-    if (!m_grabber.Start(display, pipeEnds[1])) {
-        fail(QStringLiteral("impossible de lire l'écran imbriqué %1 pour l'enregistrer.").arg(display));
-        return;
-    }
     m_firstPicture.start(FirstPictureMs);
     m_room.start(RoomCheckMs);
 }
 
 QStringList RunRecording::encoderArguments(int pictureDescriptor) const
 {
-    // Both inputs keep the clock's time of arrival (-copyts), and both are brought back to the
-    // same origin: the recording's start.
-    const QString origin = QString::number(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0, 'f', 3);
+    // The sound keeps the clock's time of its arrival (-copyts), brought back to the pictures'
+    // origin: the grabber's first tick.
+    const QString origin = QString::number(static_cast<double>(m_grabber.StartedAt()) / 1e6, 'f', 6);
     return {
         QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
         QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-stats_period"), QStringLiteral("0.2"),
-        // Each input is read on a thread of its own, timed as it arrives, while the encoder works.
-        // A few pictures may wait for the encoder; one that falls further behind holds the
-        // grabber back, which then takes fewer pictures instead of piling them up.
+        // Each input is read on a thread of its own while the encoder works. The pictures come
+        // with their times from the grabber's first tick; a few may wait for the encoder.
         QStringLiteral("-thread_queue_size"), QStringLiteral("8"),
-        QStringLiteral("-use_wallclock_as_timestamps"), QStringLiteral("1"),
-        QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pixel_format"), QStringLiteral("bgr0"),
-        QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(FrameWidth).arg(FrameHeight),
-        QStringLiteral("-framerate"), QString::number(FramesPerSecond),
+        QStringLiteral("-f"), QStringLiteral("matroska"),
         QStringLiteral("-i"), QStringLiteral("pipe:%1").arg(pictureDescriptor),
         QStringLiteral("-thread_queue_size"), QStringLiteral("1024"),
         QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-sample_rate"), QStringLiteral("44100"),
@@ -165,12 +174,13 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         QStringLiteral("-i"), m_sink.Monitor(),
         QStringLiteral("-copyts"),
         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
-        QStringLiteral("-filter:v"), QStringLiteral("setpts=PTS-%1/TB").arg(origin),
-        // The sound flows without a break: from its first sample on, it is timed by its count of
-        // samples, which the clock's small jitter does not make overlap.
-        QStringLiteral("-filter:a"), QStringLiteral("asetpts=PTS-%1/TB,asetpts=N/SR/TB+STARTPTS").arg(origin),
-        // Each picture on the grid of 30 a second, at the tick it was taken on: a picture the grabber
-        // could not take (a busy machine) is a gap, not a copy that the encoder would work on too.
+        // The sound keeps the times the sound server gives it, as it plays into the sink: where
+        // none came for a while (the sink woken from idle, a busy machine), silence fills the gap
+        // so that what follows stays at its time, instead of moving up by the samples missing;
+        // small jitter is smoothed without a break or an overlap.
+        QStringLiteral("-filter:a"), QStringLiteral("asetpts=PTS-%1/TB,aresample=async=1:min_hard_comp=0.05").arg(origin),
+        // Each picture on the grid of 30 a second, at the tick it was taken on: a tick the grabber
+        // left out (a busy machine) is a gap, not a copy that the encoder would work on too.
         QStringLiteral("-fps_mode"), QStringLiteral("vfr"), QStringLiteral("-r"), QString::number(FramesPerSecond),
         // FFV1 keeps every pixel in RGB as it is; slices and threads share the work between cores.
         QStringLiteral("-c:v"), QStringLiteral("ffv1"), QStringLiteral("-level"), QStringLiteral("3"),
@@ -213,8 +223,8 @@ void RunRecording::encoderEnded()
 
 void RunRecording::checkRoom()
 {
-    const qint64 room = freeRoom(QFileInfo(m_base).absolutePath());
-    if (room < 0 || room >= RoomReserve)
+    const Room room = roomOn(QFileInfo(m_base).absolutePath());
+    if (room.free < 0 || room.free >= room.reserve)
         return;
     Finish();
     fail(QStringLiteral("le disque est presque plein : l'enregistrement s'est arrêté ; ce qui a été enregistré "

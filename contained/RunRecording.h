@@ -22,8 +22,9 @@ std::optional<Refusal> CheckRecording(const QString& file);
 // A contained run recorded losslessly by FFmpeg: the nested screen at a steady rate (1024x768 at
 // 30 pictures a second, a smaller screen in its middle on black) and only the piece's sound (from
 // a sink of its own, still passed on to the user's output) into `<file>.mkv`, FFV1 and FLAC at
-// 44100 Hz in stereo; on demand, afterwards, a light copy `<file>.webm` in VP9 and Opus. Picture
-// and sound are both timed by the clock as they arrive, so that they stay in step. The encoder is
+// 44100 Hz in stereo; on demand, afterwards, a light copy `<file>.webm` in VP9 and Opus. The
+// pictures come timed when they were taken, the sound by the clock as it arrives, both from the
+// grabber's first tick, so that they stay in step. The encoder is
 // asked to end as FFmpeg ends on Ctrl+C, so that the file is complete, also when the disk fills
 // up: the recording is then stopped while there is still room for the file's index.
 class RunRecording : public QObject {

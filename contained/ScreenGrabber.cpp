@@ -12,12 +12,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/ioctl.h>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
-#include <vector>
 
 namespace contained {
 
@@ -39,15 +37,27 @@ void sleepUntil(std::int64_t when)
 }
 
 constexpr int WriteWaitMs = 100;
+// How long the encoder may take to read the pictures still waiting as the grabber stops.
+constexpr std::int64_t DrainNs = 2 * NanosecondsPerSecond;
+// Pictures waiting for the writer: enough to ride over the encoder's pauses, few enough to keep
+// memory low (3 MB each).
+constexpr int QueuedPictures = 4;
 
-// Writes all of it; false once the reader has gone, or when asked to stop while the reader does
-// not read (the reader then drops the piece of a picture it has).
-bool writeAll(int output, const std::uint8_t* bytes, std::size_t length, const std::atomic<bool>& stopping)
+std::int64_t realtimeMicroseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * 1'000'000 + now.tv_nsec / 1000;
+}
+
+// Writes all of it; false once the reader has gone, or once `until` has passed while the reader
+// does not read (the reader then drops the piece of a picture it has).
+bool writeAll(int output, const std::uint8_t* bytes, std::size_t length, const std::atomic<std::int64_t>& until)
 {
     while (length > 0) {
         const ssize_t written = write(output, bytes, length);
         if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
-            if (stopping)
+            if (monotonicNow() >= until)
                 return false;
             pollfd writable { output, POLLOUT, 0 };
             poll(&writable, 1, WriteWaitMs);
@@ -82,14 +92,14 @@ int errorHandler(Display* display, XErrorEvent* error)
 }
 
 // Puts the screen's picture in the middle of the frame, black around it when it is smaller.
-void placeScreen(const XImage& picture, std::vector<std::uint8_t>& frame, int frameWidth, int frameHeight)
+void placeScreen(const XImage& picture, std::uint8_t* frame, int frameWidth, int frameHeight)
 {
     const int width = std::min(picture.width, frameWidth);
     const int height = std::min(picture.height, frameHeight);
     const int left = (frameWidth - width) / 2;
     const int top = (frameHeight - height) / 2;
     if (width != frameWidth || height != frameHeight)
-        std::fill(frame.begin(), frame.end(), 0);
+        std::fill(frame, frame + static_cast<std::ptrdiff_t>(frameWidth) * frameHeight * 4, 0);
     for (int y = 0; y < height; ++y)
         std::memcpy(&frame[(static_cast<std::size_t>(top + y) * static_cast<std::size_t>(frameWidth) + static_cast<std::size_t>(left)) * 4],
             picture.data + static_cast<std::ptrdiff_t>(y) * picture.bytes_per_line, static_cast<std::size_t>(width) * 4);
@@ -97,7 +107,7 @@ void placeScreen(const XImage& picture, std::vector<std::uint8_t>& frame, int fr
 
 // Draws the cursor over the frame, its picture blended by its own transparency (premultiplied,
 // as the server gives it).
-void drawCursor(const XFixesCursorImage& cursor, int screenLeft, int screenTop, std::vector<std::uint8_t>& frame, int frameWidth, int frameHeight)
+void drawCursor(const XFixesCursorImage& cursor, int screenLeft, int screenTop, std::uint8_t* frame, int frameWidth, int frameHeight)
 {
     for (int row = 0; row < cursor.height; ++row) {
         const int y = screenTop + cursor.y - cursor.yhot + row;
@@ -125,6 +135,8 @@ void drawCursor(const XFixesCursorImage& cursor, int screenLeft, int screenTop, 
 ScreenGrabber::ScreenGrabber(QSize frameSize, int framesPerSecond)
     : m_frameSize(frameSize)
     , m_framesPerSecond(framesPerSecond)
+    , m_stream(frameSize)
+    , m_queue(static_cast<std::size_t>(frameSize.width()) * static_cast<std::size_t>(frameSize.height()) * 4, QueuedPictures)
 {
 }
 
@@ -143,34 +155,57 @@ bool ScreenGrabber::Start(const QString& display, int output)
     if (!connection || !XShmQueryExtension(connection) || !XFixesQueryExtension(connection, &event, &error)) {
         if (connection)
             XCloseDisplay(connection);
+        close(m_output);
+        m_output = -1;
         return false;
     }
-    m_thread = std::thread([this, connection] { run(connection); });
+    m_startedMonotonic = monotonicNow();
+    m_startedAt = realtimeMicroseconds();
+    m_writeThread = std::thread([this] { write(); });
+    m_grabThread = std::thread([this, connection] { grab(connection); });
     return true;
 }
 
 void ScreenGrabber::Stop()
 {
+    m_drainUntil = std::min(m_drainUntil.load(), monotonicNow() + DrainNs);
     m_stopping = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_grabThread.joinable())
+        m_grabThread.join();
+    m_queue.Close();
+    if (m_writeThread.joinable())
+        m_writeThread.join();
     if (m_output >= 0)
         close(m_output);
     m_output = -1;
 }
 
-void ScreenGrabber::run(void* opened)
+void ScreenGrabber::write()
 {
-    auto* display = static_cast<Display*>(opened);
     // A reader gone makes writes fail here, instead of ending the runner by SIGPIPE.
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    const std::size_t frameBytes = static_cast<std::size_t>(m_frameSize.width()) * static_cast<std::size_t>(m_frameSize.height()) * 4;
+    const QByteArray header = m_stream.Header();
+    m_writerEnded = !writeAll(m_output, reinterpret_cast<const std::uint8_t*>(header.constData()), static_cast<std::size_t>(header.size()), m_drainUntil);
+    while (const std::optional<FrameQueue::Due> due = m_queue.Next()) {
+        // Each picture with the time it was taken, however long it waited.
+        const QByteArray pictureHeader = m_stream.PictureHeader(static_cast<std::uint64_t>(due->takenAt - m_startedMonotonic) / 1000);
+        if (!m_writerEnded)
+            m_writerEnded = !writeAll(m_output, reinterpret_cast<const std::uint8_t*>(pictureHeader.constData()), static_cast<std::size_t>(pictureHeader.size()), m_drainUntil)
+                || !writeAll(m_output, due->bytes, frameBytes, m_drainUntil);
+        m_queue.Written();
+    }
+}
+
+void ScreenGrabber::grab(void* opened)
+{
+    auto* display = static_cast<Display*>(opened);
     const Window root = DefaultRootWindow(display);
     const int frameWidth = m_frameSize.width();
     const int frameHeight = m_frameSize.height();
-    std::vector<std::uint8_t> frame(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight) * 4, 0);
     bool lost = false;
     XSetIOErrorExitHandler(display, connectionLost, &lost);
     grabbing = display;
@@ -178,23 +213,26 @@ void ScreenGrabber::run(void* opened)
     {
         SharedPicture picture(display);
         const std::int64_t period = NanosecondsPerSecond / m_framesPerSecond;
-        std::int64_t due = monotonicNow();
-        while (!m_stopping) {
-            // The reader times each picture as it reads it: one that waited in the pipe would be
-            // timed late. While the last one is still there, this tick is skipped.
-            int waiting = 0;
-            if (ioctl(m_output, FIONREAD, &waiting) == 0 && waiting > 0) {
-                due = std::max(due + period, monotonicNow() + period / 4);
-                sleepUntil(due);
-                continue;
-            }
+        bool taken = false;
+        std::int64_t tick = 0;
+        while (!m_stopping && !m_writerEnded) {
+            sleepUntil(m_startedMonotonic + tick * period);
+            if (m_stopping)
+                break;
+            // A tick gone by while the grabber could not run is not made up for.
+            const std::int64_t takenAt = monotonicNow();
+            tick = (takenAt - m_startedMonotonic) / period + 1;
             XWindowAttributes screen {};
-            XImage* taken = XGetWindowAttributes(display, root, &screen) ? picture.Take(root, screen.width, screen.height) : nullptr;
+            XImage* shot = XGetWindowAttributes(display, root, &screen) ? picture.Take(root, screen.width, screen.height) : nullptr;
             if (lost)
                 break;
-            // Refused as the size changed: the last picture stands for this tick.
-            if (taken)
-                placeScreen(*taken, frame, frameWidth, frameHeight);
+            // Refused as the size changed, or the writer behind by all the buffers: the last
+            // picture stands for this tick.
+            std::uint8_t* frame = !shot && taken ? nullptr : m_queue.Blank();
+            if (!frame)
+                continue;
+            if (shot)
+                placeScreen(*shot, frame, frameWidth, frameHeight);
             if (XFixesCursorImage* cursor = XFixesGetCursorImage(display)) {
                 drawCursor(*cursor, (frameWidth - std::min(screen.width, frameWidth)) / 2,
                     (frameHeight - std::min(screen.height, frameHeight)) / 2, frame, frameWidth, frameHeight);
@@ -202,14 +240,8 @@ void ScreenGrabber::run(void* opened)
             }
             if (lost)
                 break;
-            if (!writeAll(m_output, frame.data(), frame.size(), m_stopping))
-                break;
-            // A picture that came late is not made up for: the encoder times each by its arrival.
-            due += period;
-            const std::int64_t now = monotonicNow();
-            if (due < now)
-                due = now;
-            sleepUntil(due);
+            m_queue.Push(takenAt);
+            taken = true;
         }
     }
     XCloseDisplay(display);

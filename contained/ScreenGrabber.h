@@ -1,18 +1,24 @@
 #pragma once
 
+#include "contained/FrameQueue.h"
+#include "contained/PictureStream.h"
+
 #include <QSize>
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 namespace contained {
 
-// Takes pictures of a nested display's whole screen at a steady rate, on a thread of its own, and
-// writes each as one raw frame (32 bits a pixel, blue, green, red, unused) of a fixed size to a
-// descriptor, for the encoder to read. A smaller screen (letterfield's 800x600) sits 1:1 in the
-// middle of the frame on black. The cursor the nested server draws itself is drawn in, as the
-// user's window shows it: the server leaves it out of the pictures it gives.
+// Takes pictures of a nested display's whole screen on a steady clock, on a thread of its own,
+// and writes them on another, each with the time it was taken, as raw frames of a fixed size in a
+// stream the encoder reads from a descriptor (PictureStream). While the encoder is behind by all
+// the pictures waiting, ticks go without a picture: a gap, never a picture timed late. A smaller
+// screen (letterfield's 800x600) sits 1:1 in the middle of the frame on black. The cursor the
+// nested server draws itself is drawn in, as the user's window shows it: the server leaves it out
+// of the pictures it gives.
 class ScreenGrabber {
 public:
     ScreenGrabber(QSize frameSize, int framesPerSecond);
@@ -20,21 +26,33 @@ public:
     ScreenGrabber& operator=(const ScreenGrabber&) = delete;
     ~ScreenGrabber();
 
-    // Starts taking pictures of `display` into `output`, which the grabber now owns. False when
-    // the display cannot be opened.
+    // Starts taking pictures of `display` into `output`, which the grabber now owns (and has
+    // closed, when it fails); the first is taken at once. False when the display cannot be opened.
     bool Start(const QString& display, int output);
-    // Takes no more pictures and closes the descriptor: the reader sees the end of its input. A
-    // picture the reader is not reading is left unfinished.
+    // When the clock's first tick was, in microseconds since the epoch (the clock FFmpeg times
+    // the sound by); the pictures' times count from it.
+    std::int64_t StartedAt() const { return m_startedAt; }
+    // Takes no more pictures, writes those waiting while the reader reads them, then closes the
+    // descriptor: the reader sees the end of its input.
     void Stop();
 
 private:
-    void run(void* display);
+    void grab(void* display);
+    void write();
 
     QSize m_frameSize;
     int m_framesPerSecond { 30 };
     int m_output { -1 };
-    std::thread m_thread;
+    PictureStream m_stream;
+    FrameQueue m_queue;
+    std::int64_t m_startedAt { 0 };
+    std::int64_t m_startedMonotonic { 0 };
+    std::thread m_grabThread;
+    std::thread m_writeThread;
     std::atomic<bool> m_stopping { false };
+    std::atomic<bool> m_writerEnded { false };
+    // Once stopping, until when the writer still writes what waits (monotonic nanoseconds).
+    std::atomic<std::int64_t> m_drainUntil { INT64_MAX };
 };
 
 }

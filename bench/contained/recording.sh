@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What recording a contained run costs, for stillpicture, cursororbit and roundgrid: the share of
 # one core used over 20 seconds by FFmpeg (the lossless encoder) and by the runner (which takes
-# the nested screen's pictures), the pictures recorded a second (30 when the machine keeps up),
+# the nested screen's pictures), the pictures that decode from the file a second of its length
+# (30 when the machine keeps up),
 # the lossless file's size per minute, then the web copy's size per
 # minute and the time it takes per minute recorded. Run inside a desktop that is not 1024x768,
 # with a sound server, from the top folder:
@@ -29,7 +30,7 @@ for piece in stillpicture cursororbit roundgrid; do
     copy_end=$(microseconds_now)
     piece_pid=
     duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file.mkv")
-    pictures=$(ffprobe -v error -count_packets -select_streams v -show_entries stream=nb_read_packets -of csv=p=0 "$file.mkv")
+    pictures=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$file.mkv")
     printf "%-12s %10s %% %10s %% %12s %14s %14s %16s\n" "$piece" "$encoder_share" "$runner_share" \
         "$(awk -v n="$pictures" -v d="$duration" 'BEGIN { printf "%.1f", n / d }')" \
         "$(per_minute "$file.mkv" "$duration")" "$(per_minute "$file.webm" "$duration")" \

@@ -4,7 +4,9 @@
 # the runner), and leaves FILE.mkv complete: FFV1 at 1024x768 and FLAC at 44100 Hz in stereo,
 # decodable to its end, its pictures the nested screen's pixel for pixel (the cursor the nested
 # server draws, which its screenshots leave out, aside), its sound the piece's only, while the
-# test desktop's output still hears it. Then the refusals: no FFmpeg, no folder to write in.
+# test desktop's output still hears it. A disk that fills up while recording stops it with a
+# French message and status 4, what was recorded still playable. Then the refusals: no FFmpeg, no
+# folder to write in.
 # With --web-copy, FILE.webm follows, in VP9 and Opus, as long as the recording.
 # One row a case: piece | what happens during the run | how the run ends | runner options.
 # e2e_record.sh <contained>
@@ -144,6 +146,35 @@ for row in "${rows[@]}"; do
     fi
     pactl list short modules | grep -q "pieces-enregistrement" && fail "the run's sink is left on the sound server after $piece"
 done
+
+# A disk that fills up while recording (a small file system of the test's own, mounted where
+# only the run sees it): the recording stops with a French message and status 4, and what was
+# recorded stays playable. The file is copied out before the file system goes.
+small=$e2e_work/small
+mkdir -p "$small"
+if [ "$(id -u)" -eq 0 ]; then
+    mounter=(unshare --mount)
+elif unshare -Urm true 2>/dev/null; then
+    mounter=(unshare -Urm)
+else
+    mounter=()
+    echo "contained record: SKIPPED the full disk, as neither root nor a user namespace may mount a small file system here"
+fi
+if [ "${#mounter[@]}" -gt 0 ]; then
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    "${mounter[@]}" sh -c 'mount -t tmpfs -o size=32m tmpfs "$1" || exit 99
+        "$2" --record "$1/plein" stillpicture
+        status=$?
+        cp "$1/plein.mkv" "$3/plein.mkv"
+        exit "$status"' sh "$small" "$runner" "$e2e_work" 2>"$e2e_work/piece.err" &
+    piece_pid=$!
+    expect_exit 4 300
+    grep -qxF "contained : le disque est presque plein : l'enregistrement s'est arrêté ; ce qui a été enregistré reste lisible dans « $small/plein.mkv »." "$e2e_work/piece.err" \
+        || fail "a full disk was told as: $(cat "$e2e_work/piece.err")"
+    expect_playable "$e2e_work/plein.mkv" 2
+    # The disk is a quarter free when the recording stops: it had filled most of the rest.
+    [ "$(stat -c %s "$e2e_work/plein.mkv")" -ge $((16 * 1024 * 1024)) ] || fail "only $(stat -c %s "$e2e_work/plein.mkv") bytes were recorded on the small disk"
+fi
 
 # Refused before anything starts: no nested server is left behind, nothing is written.
 mkdir -p "$e2e_work/no-ffmpeg"
