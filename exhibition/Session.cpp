@@ -26,6 +26,10 @@ constexpr int MostTries = 300;
 // How long the session's sound server has to open its socket, and to end.
 constexpr int SoundServerStartMs = 10000;
 constexpr int SoundServerEndMs = 3000;
+// A sound server whose socket has just appeared may not take connections yet: the sound is tried
+// again, so often and so many times.
+constexpr int SoundRetryMs = 200;
+constexpr int MostSoundTries = 25;
 // The most of what the page sent that may wait for the VNC server to take it.
 constexpr qint64 MostWaitingBytes = 256 * 1024;
 
@@ -65,6 +69,8 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
     connect(&m_grace, &QTimer::timeout, this, [this] { End(Refused, QStringLiteral("page partie")); });
     connect(&m_timeLimit, &QTimer::timeout, this, [this] { End(TimeOver, QStringLiteral("temps écoulé")); });
     connect(&m_retry, &QTimer::timeout, this, &Session::connectViewer);
+    m_soundRetry.setSingleShot(true);
+    connect(&m_soundRetry, &QTimer::timeout, this, &Session::startSound);
     connect(&m_viewer, &QLocalSocket::connected, this, [this] {
         m_screenShown = true;
         m_viewer.write(m_waiting);
@@ -244,8 +250,11 @@ void Session::startSound()
             { QStringLiteral("sdpMLineIndex"), lineIndex } });
     });
     // Without its sound the piece still shows.
-    if (!m_sound->Start())
+    if (!m_sound->Start()) {
         m_sound.reset();
+        if (!m_ending && ++m_soundTries < MostSoundTries)
+            m_soundRetry.start(SoundRetryMs);
+    }
 }
 
 void Session::fromPageText(const QString& text)
@@ -322,6 +331,7 @@ void Session::End(PageClose code, const QString& reason)
     m_grace.stop();
     m_timeLimit.stop();
     m_retry.stop();
+    m_soundRetry.stop();
     m_soundServerStart.stop();
     closePage(code, reason);
     if (m_runner.state() == QProcess::NotRunning) {

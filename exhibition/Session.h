@@ -89,6 +89,8 @@ private:
     QTimer m_soundServerStart;
     bool m_soundServerReady { false };
     std::unique_ptr<SoundStream> m_sound;
+    QTimer m_soundRetry;
+    int m_soundTries { 0 };
     std::unique_ptr<QWebSocket> m_page;
     QLocalSocket m_viewer;
     RfbClientFilter m_filter;
