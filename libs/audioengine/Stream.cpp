@@ -15,11 +15,14 @@ constexpr int DecodeChunks = 8;   // decoded ahead at once, and before a file st
 // reserve frames behind the play position stay for reads of the current data.
 constexpr std::size_t FileRingFrames = std::size_t { 1 } << 18;
 constexpr std::size_t FileRingReserve = 16384;
-// User streams are generated a little ahead of the play position on the device's thread.
+// User streams are generated on the device's thread as it mixes them, ahead of the play position
+// only by what a read of the current data takes (2048 bytes): whatever the procedure makes of a
+// change (a click, a new pitch) is mixed within a few milliseconds, not after a backlog of sound
+// made before it.
 constexpr std::size_t UserRingFrames = 16384;
 constexpr std::size_t UserRingReserve = 4096;
-constexpr std::size_t UserChunk = 1024;
-constexpr std::size_t UserLookahead = 2048;
+constexpr std::size_t UserChunk = 512;
+constexpr std::size_t UserLookahead = 512;
 
 // Output frames that source frames last at a rate, whole frames rounded up, at most limit.
 long outputFramesOf(double sourceFrames, int rate, long limit)

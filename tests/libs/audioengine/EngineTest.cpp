@@ -130,6 +130,26 @@ TEST(Engine, VolumeZeroIsSilentWhileTheDataStillReadsTheSamples)
     EXPECT_EQ(peakOf(mix, 0, 44100), 0);
 }
 
+TEST(Engine, GeneratedStreamsAreMadeOnlyALittleAheadOfTheMix)
+{
+    // What the procedure makes is heard as late as it was made ahead of the mix: a click made now
+    // must not wait behind tens of milliseconds of sound made before it. Still, a read of the
+    // current data (512 frames) always finds them made.
+    OfflineEngine engine;
+    ASSERT_TRUE(engine.initialised());
+    counted = 0;
+    const StreamHandle stream = BASS_StreamCreate(44100, 0, countingProc, 0);
+    ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
+    const std::uint64_t start = audioengine::engineStats().mixedFrames;
+    BASS_Start();
+    while (audioengine::engineStats().mixedFrames - start < 40000)
+        QThread::msleep(1);
+    BASS_Stop();
+    const auto ahead = static_cast<std::int64_t>(counted) - static_cast<std::int64_t>(audioengine::engineStats().mixedFrames - start);
+    EXPECT_GE(ahead, 512);
+    EXPECT_LE(ahead, 1024) << "made " << ahead << " frames (" << ahead * 1000 / 44100 << " ms) ahead of the mix";
+}
+
 TEST(Engine, DataReadTracksThePlayPositionWithoutConsumingIt)
 {
     // Heard or silent, converted or not, the position moves on at the stream's own rate.
