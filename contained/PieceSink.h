@@ -27,6 +27,8 @@ public:
     // The sink's name, for PULSE_SINK; the source the recorder reads.
     QString Name() const { return m_name; }
     QString Monitor() const { return m_name + QStringLiteral(".monitor"); }
+    // The sound server's command line tool the sink was set up with.
+    QString Pactl() const { return m_pactl; }
 
 private:
     bool load(const QStringList& arguments, int& module, QString& error);

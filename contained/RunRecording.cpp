@@ -148,6 +148,9 @@ void RunRecording::Start(const QString& display)
         fail(QStringLiteral("FFmpeg n'a pas pu être lancé : %1.").arg(m_encoder.errorString()));
         return;
     }
+    m_soundDelay = std::make_unique<SoundDelay>(m_sink.Pactl(), m_sink.Name());
+    connect(m_soundDelay.get(), &SoundDelay::Changed, this, [this](qint64 microseconds) { m_grabber.DelayPictures(microseconds); });
+    m_soundDelay->Start();
     m_encoderGroup = m_encoder.processId();
     m_guardian.WatchGroup(static_cast<pid_t>(m_encoderGroup));
     m_firstPicture.start(FirstPictureMs);
@@ -238,6 +241,8 @@ void RunRecording::Finish()
     m_finishing = true;
     m_firstPicture.stop();
     m_room.stop();
+    if (m_soundDelay)
+        m_soundDelay->Stop();
     // The pictures end, as a file does: the encoder encodes what it still holds, the sound up to
     // the last picture (-shortest), writes the index and ends by itself.
     m_grabber.Stop();

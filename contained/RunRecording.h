@@ -3,12 +3,14 @@
 #include "contained/ChildGuardian.h"
 #include "contained/PieceSink.h"
 #include "contained/ScreenGrabber.h"
+#include "contained/SoundDelay.h"
 
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace contained {
@@ -67,6 +69,7 @@ private:
     bool m_webCopy { false };
     PieceSink m_sink;
     ScreenGrabber m_grabber;
+    std::unique_ptr<SoundDelay> m_soundDelay;
     ChildGuardian m_guardian;
     QProcess m_encoder;
     QProcess m_webEncoder;

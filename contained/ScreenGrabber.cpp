@@ -190,9 +190,12 @@ void ScreenGrabber::write()
     const std::size_t frameBytes = static_cast<std::size_t>(m_frameSize.width()) * static_cast<std::size_t>(m_frameSize.height()) * 4;
     const QByteArray header = m_stream.Header();
     m_writerEnded = !writeAll(m_output, reinterpret_cast<const std::uint8_t*>(header.constData()), static_cast<std::size_t>(header.size()), m_drainUntil);
+    std::int64_t lastTime = -1;
     while (const std::optional<FrameQueue::Due> due = m_queue.Next()) {
         // Each picture with the time it was taken, however long it waited.
-        const QByteArray pictureHeader = m_stream.PictureHeader(static_cast<std::uint64_t>(due->takenAt - m_startedMonotonic) / 1000);
+        const std::int64_t time = std::max(lastTime + 1, (due->takenAt - m_startedMonotonic) / 1000 + m_pictureDelay.load());
+        lastTime = time;
+        const QByteArray pictureHeader = m_stream.PictureHeader(static_cast<std::uint64_t>(time));
         if (!m_writerEnded)
             m_writerEnded = !writeAll(m_output, reinterpret_cast<const std::uint8_t*>(pictureHeader.constData()), static_cast<std::size_t>(pictureHeader.size()), m_drainUntil)
                 || !writeAll(m_output, due->bytes, frameBytes, m_drainUntil);

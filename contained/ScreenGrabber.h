@@ -32,6 +32,9 @@ public:
     // When the clock's first tick was, in microseconds since the epoch (the clock FFmpeg times
     // the sound by); the pictures' times count from it.
     std::int64_t StartedAt() const { return m_startedAt; }
+    // Times the pictures taken from now on that much later (microseconds), to meet a sound that
+    // is recorded that late; a picture never goes before the one written last.
+    void DelayPictures(std::int64_t microseconds) { m_pictureDelay = microseconds; }
     // Takes no more pictures, writes those waiting while the reader reads them, then closes the
     // descriptor: the reader sees the end of its input.
     void Stop();
@@ -49,6 +52,7 @@ private:
     std::int64_t m_startedMonotonic { 0 };
     std::thread m_grabThread;
     std::thread m_writeThread;
+    std::atomic<std::int64_t> m_pictureDelay { 0 };
     std::atomic<bool> m_stopping { false };
     std::atomic<bool> m_writerEnded { false };
     // Once stopping, until when the writer still writes what waits (monotonic nanoseconds).

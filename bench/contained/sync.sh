@@ -4,9 +4,10 @@
 # two seconds; the run is recorded for some seconds, then each flash's first picture and each
 # click's first sample are found in the file. Prints each offset (the click's time less the
 # flash's, in ms: above 0 the sound comes late), their median and the worst. A picture lasts
-# 33 ms and the flash is seen at the first tick after it; the click comes out of the sound engine
-# as late as the engine holds sound ahead for the server (about 90 ms, and a device block of
-# 23 ms), as it is heard on the desktop too. Run with a sound server, from the top folder, on a
+# 33 ms and the flash is seen at the first tick after it, so a click in step lands up to a
+# picture before it; the engine's device block (23 ms) adds its own spread. The recording times
+# the pictures later by what the sound server holds of the piece's sound, as it reports it.
+# Run with a sound server, from the top folder, on a
 # release build with the benches:
 #   tests/xsession --size 1920x1080 --sound -- bash bench/contained/sync.sh build-rel/bin [seconds]
 source "$(dirname "$0")/../../tests/support/e2e.sh"
