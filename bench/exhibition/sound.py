@@ -40,6 +40,7 @@ TONE = 1500
 LOUD = 8000
 QUIET = 100
 GAP = RATE // 200
+ORIGIN_WINDOW = 30.0
 
 
 class Recorder:
@@ -90,12 +91,16 @@ class Recorder:
         self.process.terminate()
         self.thread.join()
         self.process.wait()
+        self.starts = [at - count / RATE for at, count in zip(self.arrival_times, self.arrival_counts)]
 
     def time_of(self, index):
-        at = bisect.bisect_right(self.arrival_counts, index)
-        if at == len(self.arrival_counts):
-            return self.arrival_times[-1]
-        return self.arrival_times[at] - (self.arrival_counts[at] - index) / RATE
+        """When a sample reached the sink. Each piece of the recording is read as it comes, or later
+        when this reader was held up, so each gives the recording's start no earlier than it was;
+        the earliest of those around the sample (half a minute either way) is the closest."""
+        at = min(bisect.bisect_right(self.arrival_counts, index), len(self.starts) - 1)
+        first = bisect.bisect_left(self.arrival_times, self.arrival_times[at] - ORIGIN_WINDOW / 2)
+        last = bisect.bisect_right(self.arrival_times, self.arrival_times[at] + ORIGIN_WINDOW / 2)
+        return min(self.starts[first:last]) + index / RATE
 
     def onsets(self):
         """The times (monotonic) at which clicks begin."""
