@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QSet>
 #include <QTimer>
 
 namespace letterfield {
@@ -9,7 +10,8 @@ namespace letterfield {
 // final size, and kept above the piece's display check, whose transient it is. It stays on the
 // screen until it is answered: taken off it meanwhile (unmapped by another program, or minimised
 // by a window manager that keeps a new window from taking the focus), it comes back, raised and
-// activated, since nothing else on the screen would tell what the program waits for.
+// activated, since nothing else on the screen would tell what the program waits for. Only a key
+// pressed while it is shown answers it.
 class StayingBox : public QMessageBox {
 public:
     StayingBox(Icon icon, const QString& title, const QString& text);
@@ -29,6 +31,8 @@ private:
     QTimer m_comeBack;
     // Shown again, not yet back on the screen.
     bool m_returning { false };
+    // The keys held down as the box was shown, by X key code, until each is let go.
+    QSet<quint32> m_heldBeforeShown;
 };
 
 }

@@ -3,18 +3,22 @@
 # the 800x600 desktop) and the warning of a desktop without an 800x600 mode. Each sits centred
 # without minimise or maximise; SIGTERM under it ends the piece with status 0, the desktop back as
 # it was and the guardian gone. After OK on the error box the animation starts from its first
-# frame: the phrase alone.
-# e2e_startup_box.sh <letterfield> <missing-strip|no-800x600> [phrase picture]
+# frame: the phrase alone. Started with Return held down (the Return that started it from a
+# terminal, held a little long), the error box stays through the key's repeats and its release, and
+# only a new press answers it.
+# e2e_startup_box.sh <letterfield> <missing-strip|no-800x600|held-return> [phrase picture]
 source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1 box=$2 phrase=${3:-}
 
+held=''
 case "$box" in
-missing-strip)
+missing-strip | held-return)
     # A copy of the piece in a folder without the letter strip.
     mkdir "$e2e_work/bin"
     cp "$piece" "$e2e_work/bin/letterfield"
     piece=$e2e_work/bin/letterfield
     title=letterfield under=800x600
+    [ "$box" = held-return ] && held=Return
     ;;
 no-800x600) title=Avertissement under=1024x768 ;;
 *) fail "unknown box $box" ;;
@@ -25,13 +29,33 @@ mm=$(screen_mm)
 
 # Waits for the box over the desktop it belongs on and checks where it sits.
 open_box() {
+    [ -z "$held" ] || xdotool keydown "$held"
     start_piece "$piece"
     wait_until 15 window_titled "$title" || fail "no box titled \"$title\" appeared"
     wait_until 10 screen_is "$under" || fail "the desktop under the box is $(screen_size), not $under"
-    expect_box_centred "$(window_titled "$title")"
+    # Where the box sits is the other rows' matter; with a key held, the box is looked at once it
+    # has the keyboard.
+    [ -n "$held" ] || expect_box_centred "$(window_titled "$title")"
 }
 
+# The held key is let go however the test ends.
+[ -z "$held" ] || trap 'xdotool keyup "$held"; e2e_cleanup' EXIT
 open_box
+if [ -n "$held" ]; then
+    box=$(window_titled "$title")
+    # With the keyboard, the box gets the key's repeats, one of them sent here in case the server
+    # repeats no keys; then the key is let go. Answered by either, it would go at once.
+    xdotool windowactivate "$box" 2>/dev/null
+    wait_until 10 prints "$(printf '0x%x' "$box")" focused_window \
+        || fail "the box went, or never had the keyboard, with the $held held since the start"
+    xdotool keydown "$held"
+    wait_until 3 ! window_shown "$box" && fail "the box went with a repeat of the $held held since the start"
+    xdotool keyup "$held"
+    wait_until 3 ! window_shown "$box" && fail "the box went as the $held held since the start was let go"
+    [ -z "$(window_titled Fenetre)" ] || fail "the animation started under the box"
+    xdotool windowactivate --sync "$box" key "$held"
+    wait_until 10 window_titled Fenetre || fail "a new $held did not answer the box"
+fi
 mapfile -t guardians < <(pgrep -P "$piece_pid")
 expect_term_restores TERM 1024x768 "$mm" "${guardians[@]}"
 
