@@ -46,6 +46,18 @@ DWORD shortProc(StreamHandle, void* buffer, DWORD length, DWORD)
     return frames * 4;
 }
 
+// Lets the output run until it has mixed at least so many frames, stops it, and gives how many
+// it mixed.
+std::uint64_t mixAtLeast(std::uint64_t frames)
+{
+    const std::uint64_t start = audioengine::engineStats().mixedFrames;
+    BASS_Start();
+    while (audioengine::engineStats().mixedFrames - start < frames)
+        QThread::msleep(1);
+    BASS_Stop();
+    return audioengine::engineStats().mixedFrames - start;
+}
+
 TEST(Engine, ReportsItsVersion)
 {
     EXPECT_EQ(BASS_GetVersion(), 0x00080001u);
@@ -140,12 +152,8 @@ TEST(Engine, GeneratedStreamsAreMadeOnlyALittleAheadOfTheMix)
     counted = 0;
     const StreamHandle stream = BASS_StreamCreate(44100, 0, countingProc, 0);
     ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
-    const std::uint64_t start = audioengine::engineStats().mixedFrames;
-    BASS_Start();
-    while (audioengine::engineStats().mixedFrames - start < 40000)
-        QThread::msleep(1);
-    BASS_Stop();
-    const auto ahead = static_cast<std::int64_t>(counted) - static_cast<std::int64_t>(audioengine::engineStats().mixedFrames - start);
+    const auto mixed = static_cast<std::int64_t>(mixAtLeast(40000));
+    const auto ahead = static_cast<std::int64_t>(counted) - mixed;
     EXPECT_GE(ahead, 512);
     EXPECT_LE(ahead, 1024) << "made " << ahead << " frames (" << ahead * 1000 / 44100 << " ms) ahead of the mix";
 }
@@ -164,12 +172,7 @@ TEST(Engine, DataReadTracksThePlayPositionWithoutConsumingIt)
         ASSERT_NE(stream, 0u);
         BASS_ChannelSetAttributes(stream, c.rate, c.volume, 0);
         ASSERT_TRUE(BASS_StreamPlay(stream, 0, 0));
-        const std::uint64_t start = audioengine::engineStats().mixedFrames;
-        BASS_Start();
-        while (audioengine::engineStats().mixedFrames - start < 40000)
-            QThread::msleep(1);
-        BASS_Stop();
-        const double mixed = static_cast<double>(audioengine::engineStats().mixedFrames - start);
+        const double mixed = static_cast<double>(mixAtLeast(40000));
         std::array<std::uint32_t, 512> first {}, second {};
         ASSERT_EQ(BASS_ChannelGetData(stream, first.data(), 2048), 2048u);
         ASSERT_EQ(BASS_ChannelGetData(stream, second.data(), 2048), 2048u);
