@@ -6,10 +6,11 @@ sound server) are recorded and read as they come: each click's onset, and every 
 of silence in the tone). Printed: for each click the time between the two sinks, its median and
 worst, the medians of the first and the last ten clicks and of every ten minutes (a growing delay
 would show there), and the gaps on either side: a gap on the session's side is the feeder's, one
-only on the browser's side was made on the way. With --beside N, N roundgrid sessions play in a
-second browser (sent to a sink of its own) for the whole time. Both recorders lag their sinks
-alike, which the difference cancels to within a few milliseconds. Run on a test desktop with
-sound, from the top folder once the programs are built:
+only on the browser's side was made on the way, and the browser's own statistics tell where: its
+jitter buffer's concealment (packets late or missing) or its output. With --beside N, N roundgrid
+sessions play in a second browser (sent to a sink of its own) for the whole time. Both recorders
+lag their sinks alike, which the difference cancels to within a few milliseconds. Run on a test
+desktop with sound, from the top folder once the programs are built:
   tests/xsession --sound -- python3 bench/exhibition/sound.py build/bin [--minutes M] [--beside N]"""
 
 import argparse
@@ -113,14 +114,70 @@ class Recorder:
                 if first <= self.time_of(start) <= last]
 
 
-def click_sequence():
+def click_sequence(click=True):
     one = array.array("h")
     for n in range(int(SPACING * RATE)):
         value = TONE * math.sin(2 * math.pi * 440 * n / RATE)
-        if n < RATE // 50:
+        if click and n < RATE // 50:
             value += 20000 * math.sin(2 * math.pi * 1000 * n / RATE)
         one.extend((int(value), int(value)))
     return one.tobytes()
+
+
+def feed(player, clicks_wanted):
+    """The tone alone (the player takes it as it plays it) until the clicks are wanted, then the
+    tone with its clicks."""
+    quiet, sequence = click_sequence(click=False), click_sequence()
+    while not clicks_wanted.is_set():
+        player.stdin.write(quiet)
+    for _ in range(CLICKS):
+        player.stdin.write(sequence)
+    player.stdin.close()
+
+
+# The page's peer connections, kept where the bench can ask them for their statistics.
+KEEP_PEERS = """
+window.benchPeers = [];
+const PagePeerConnection = window.RTCPeerConnection;
+window.RTCPeerConnection = function (...settings) {
+    const peer = new PagePeerConnection(...settings);
+    window.benchPeers.push(peer);
+    return peer;
+};
+window.RTCPeerConnection.prototype = PagePeerConnection.prototype;
+"""
+
+# What the browser's receiving side made up or dropped: the jitter buffer's concealment (packets
+# late or missing), its stretching, and what the output itself had to make up.
+RECEIVING_STATS = """
+(async () => {
+    const stats = await window.benchPeers[window.benchPeers.length - 1].getStats();
+    const found = {};
+    stats.forEach((report) => {
+        if (report.type === 'inbound-rtp' && report.kind === 'audio')
+            found.inbound = report;
+        if (report.type === 'media-playout')
+            found.playout = report;
+    });
+    return found;
+})()
+"""
+
+
+def print_receiving(found):
+    inbound, playout = found.get("inbound", {}), found.get("playout", {})
+    rate = 48000  # Opus is decoded at 48 kHz
+    if inbound:
+        print(f"browser's receiving side: packets {inbound.get('packetsReceived', 0)}, lost {inbound.get('packetsLost', 0)},"
+              f" jitter {1000 * inbound.get('jitter', 0):.1f} ms,"
+              f" jitter buffer {1000 * inbound.get('jitterBufferDelay', 0) / max(inbound.get('jitterBufferEmittedCount', 1), 1):.0f} ms on average;"
+              f" concealed {1000 * inbound.get('concealedSamples', 0) / rate:.0f} ms in {inbound.get('concealmentEvents', 0)} events"
+              f" ({1000 * inbound.get('silentConcealedSamples', 0) / rate:.0f} ms of it silent),"
+              f" stretched {1000 * inbound.get('insertedSamplesForDeceleration', 0) / rate:.0f} ms,"
+              f" shortened {1000 * inbound.get('removedSamplesForAcceleration', 0) / rate:.0f} ms")
+    if playout:
+        print(f"browser's output: made up {1000 * playout.get('synthesizedSamplesDuration', 0):.0f} ms"
+              f" in {playout.get('synthesizedSamplesEvents', 0)} events")
 
 
 def median(values):
@@ -147,25 +204,39 @@ try:
             if not other.wait_for("document.body.dataset.sound === 'playing'", 60):
                 raise SystemExit("a roundgrid page's sound never started")
     with Browser(["--autoplay-policy=no-user-gesture-required"]) as browser:
-        page = browser.open(f"{base}/piece/stillpicture")
+        sockets_before = set(glob.glob(os.path.join(work, "exhibition-*", "sound")))
+        page = browser.open(f"{base}/piece/stillpicture", KEEP_PEERS)
+        # The tone plays from the session's start, as a piece's sound engine does: a stream that
+        # starts in an idle session first reaches the browser late, and the browser takes some
+        # seconds to catch up, which no piece makes it do.
+        session = None
+        for _ in range(600):
+            new_sockets = set(glob.glob(os.path.join(work, "exhibition-*", "sound"))) - sockets_before
+            if new_sockets:
+                session = "unix:" + new_sockets.pop()
+                break
+            time.sleep(0.1)
+        if not session:
+            raise SystemExit("the page's session has no sound server")
+        player = subprocess.Popen(["pacat", f"--server={session}", "--playback", "--format=s16le", f"--rate={RATE}",
+                                   "--channels=2", "--latency-msec=200", "--raw"], stdin=subprocess.PIPE)
+        clicks_wanted = threading.Event()
+        feeder = threading.Thread(target=feed, args=(player, clicks_wanted))
+        feeder.start()
         if not page.wait_for("document.body.dataset.sound === 'playing'", 60):
+            clicks_wanted.set()
             raise SystemExit("the page's sound never started")
-        sockets = sorted(glob.glob(os.path.join(work, "exhibition-*", "sound")), key=os.path.getmtime)
-        session = "unix:" + sockets[-1]
         heard = Recorder(os.environ["PULSE_SERVER"], "pieces.monitor")
         played = Recorder(session, "piece.monitor")
         # The browser's buffer settles within its first second.
         time.sleep(2)
-        player = subprocess.Popen(["pacat", f"--server={session}", "--playback", "--format=s16le", f"--rate={RATE}",
-                                   "--channels=2", "--latency-msec=200", "--raw"], stdin=subprocess.PIPE)
-        sequence = click_sequence()
-        for _ in range(CLICKS):
-            player.stdin.write(sequence)
-        player.stdin.close()
+        clicks_wanted.set()
+        feeder.join()
         player.wait()
         time.sleep(1)
         played.stop()
         heard.stop()
+        receiving = page.evaluate(RECEIVING_STATS)
         page.close()
     played_onsets, heard_onsets = played.onsets(), heard.onsets()
     delays = []
@@ -178,9 +249,12 @@ try:
     values = [delay for _, delay in delays]
     print(f"{arguments.minutes:g} min, {arguments.beside} roundgrid session(s) beside:"
           f" clicks played {len(played_onsets)}, heard {len(delays)}")
-    print(f"session sink to browser sink: median {median(values):.0f} ms, worst {max(values):.0f} ms,"
-          f" first ten {median(values[:10]):.0f} ms, last ten {median(values[-10:]):.0f} ms")
     start = delays[0][0]
+    worst_at, worst = max(delays, key=lambda delay: delay[1])
+    print(f"session sink to browser sink: median {median(values):.0f} ms,"
+          f" worst {worst:.0f} ms (click {delays.index((worst_at, worst)) + 1}, {worst_at - start:.0f} s in),"
+          f" first ten {median(values[:10]):.0f} ms, last ten {median(values[-10:]):.0f} ms")
+    print("first clicks: " + " ".join(f"{delay:.0f}" for _, delay in delays[:5]) + " ms")
     for minute in range(0, int(arguments.minutes), 10):
         block = [delay for at, delay in delays if minute * 60 <= at - start < (minute + 10) * 60]
         if block:
@@ -191,6 +265,7 @@ try:
         gaps = recorder.gaps_within(first + shift, last + shift)
         longest = max((length for _, length in gaps), default=0)
         print(f"gaps in the tone at the {name}'s sink: {len(gaps)}, longest {longest:.0f} ms")
+    print_receiving(receiving)
 finally:
     if beside_browser:
         beside_browser.close()

@@ -105,13 +105,16 @@ class Browser:
         message, self._buffer = self._buffer.split(b"\0", 1)
         return json.loads(message)
 
-    def open(self, url):
-        """A new page (tab) showing the address."""
+    def open(self, url, first_script=None):
+        """A new page (tab) showing the address; first_script, when given, runs in it before the
+        page's own scripts."""
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, target, session)
         page.call("Page.enable")
         page.call("Runtime.enable")
+        if first_script:
+            page.call("Page.addScriptToEvaluateOnNewDocument", {"source": first_script})
         page.call("Page.navigate", {"url": url})
         return page
 
