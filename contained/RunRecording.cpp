@@ -149,7 +149,12 @@ void RunRecording::Start(const QString& display)
         return;
     }
     m_soundDelay = std::make_unique<SoundDelay>(m_sink.Pactl(), m_sink.Name());
-    connect(m_soundDelay.get(), &SoundDelay::Changed, this, [this](qint64 microseconds) { m_grabber.DelayPictures(microseconds); });
+    // The pictures are timed later by the whole number of pictures nearest to how late the sound
+    // is: the file keeps them on its grid either way.
+    connect(m_soundDelay.get(), &SoundDelay::Changed, this, [this](qint64 microseconds) {
+        constexpr qint64 PictureUs = 1'000'000 / FramesPerSecond;
+        m_grabber.DelayPictures((microseconds + PictureUs / 2) / PictureUs * PictureUs);
+    });
     m_soundDelay->Start();
     m_encoderGroup = m_encoder.processId();
     m_guardian.WatchGroup(static_cast<pid_t>(m_encoderGroup));

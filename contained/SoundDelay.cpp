@@ -63,10 +63,9 @@ std::optional<qint64> SoundDelay::InputsDelay(const QByteArray& inputs, int sink
         if (!sink.isDouble() || sink.toInt() != sinkIndex || fields.value(QStringLiteral("corked")).toBool())
             continue;
         const double buffer = fields.value(QStringLiteral("buffer_latency_usec")).toDouble(-1);
-        const double held = fields.value(QStringLiteral("sink_latency_usec")).toDouble(-1);
-        if (buffer < 0 || held < 0)
+        if (buffer < 0)
             continue;
-        longest = std::max(longest.value_or(0), static_cast<qint64>(buffer + held));
+        longest = std::max(longest.value_or(0), static_cast<qint64>(buffer));
     }
     return longest;
 }

@@ -10,10 +10,10 @@
 namespace contained {
 
 // How late the piece's sound reaches the run's sink after the piece hands it over: what the sound
-// server holds for the piece's stream, and what the sink holds itself. The sound is recorded as
-// it comes out of the sink; a picture is taken as it is drawn. Stamped that much later, each
-// picture meets the sound the piece made with it. Asked of the server once a second, while the
-// piece plays; told on as the middle of the last few answers moves.
+// server holds of the piece's stream before the sink takes it. The sound is recorded as it comes
+// out of the sink (the sink's own latency is what it holds after its monitor has seen it); a
+// picture is taken as it is drawn. Asked of the server once a second, while the piece plays; told
+// on as the middle of the last few answers moves.
 class SoundDelay : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +24,8 @@ public:
 
     // The server's list of sinks (pactl's JSON): the index of the one named so.
     static std::optional<int> SinkIndex(const QByteArray& sinks, const QString& name);
-    // The server's list of sink inputs (pactl's JSON): the longest delay, buffer and sink, of
-    // those playing into the sink of that index, in microseconds; none when none plays there.
+    // The server's list of sink inputs (pactl's JSON): the longest buffer of those playing into
+    // the sink of that index, in microseconds; none when none plays there.
     static std::optional<qint64> InputsDelay(const QByteArray& inputs, int sinkIndex);
 
 signals:

@@ -6,7 +6,8 @@
 # flash's, in ms: above 0 the sound comes late), their median and the worst. A picture lasts
 # 33 ms and the flash is seen at the first tick after it, so a click in step lands up to a
 # picture before it; the engine's device block (23 ms) adds its own spread. The recording times
-# the pictures later by what the sound server holds of the piece's sound, as it reports it.
+# the pictures later by what the sound server reports it holds of the piece's sound, to the
+# nearest whole picture.
 # Run with a sound server, from the top folder, on a
 # release build with the benches:
 #   tests/xsession --size 1920x1080 --sound -- bash bench/contained/sync.sh build-rel/bin [seconds]

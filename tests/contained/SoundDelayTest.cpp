@@ -37,14 +37,14 @@ TEST(SoundDelay, TakesTheLongestDelayOfTheInputsPlayingIntoTheSink)
         std::optional<qint64> delay;
     };
     const Case cases[] = {
-        { "one input: its buffer and the sink's", "[" + input(3, 54965.0, 4365.0) + "]", 59330 },
-        { "two: the longer", "[" + input(3, 20000.0, 1000.0) + "," + input(3, 60000.0, 5000.0) + "]", 65000 },
-        { "another sink's input left out", "[" + input(0, 500000.0, 9000.0) + "," + input(3, 30000.0, 2000.0) + "]", 32000 },
+        { "one input: its buffer, not what the sink holds after it", "[" + input(3, 54965.0, 4365.0) + "]", 54965 },
+        { "two: the longer", "[" + input(3, 20000.0, 1000.0) + "," + input(3, 60000.0, 5000.0) + "]", 60000 },
+        { "another sink's input left out", "[" + input(0, 500000.0, 9000.0) + "," + input(3, 30000.0, 2000.0) + "]", 30000 },
         { "a paused input left out", "[" + input(3, 900000.0, 0.0, true) + "," + input(3, 40000.0, 0.0) + "]", 40000 },
         { "none on the sink", "[" + input(0, 30000.0, 2000.0) + "]", std::nullopt },
         { "no inputs", "[]", std::nullopt },
         { "not an answer", "Échec : connexion refusée", std::nullopt },
-        { "a field missing", R"([{"sink":3,"buffer_latency_usec":1000.0}])", std::nullopt },
+        { "no buffer given", R"([{"sink":3,"sink_latency_usec":1000.0}])", std::nullopt },
     };
     for (const Case& c : cases)
         EXPECT_EQ(SoundDelay::InputsDelay(c.inputs, 3), c.delay) << c.what;
