@@ -267,10 +267,17 @@ void Session::fromPageText(const QString& text)
     }
     if (!m_sound)
         return;
-    if (message->kind == SignallingMessage::Kind::Answer)
+    switch (message->kind) {
+    case SignallingMessage::Kind::Answer:
         m_sound->TakeAnswer(message->sdp);
-    else
+        break;
+    case SignallingMessage::Kind::Candidate:
         m_sound->TakeCandidate(message->lineIndex, message->candidate);
+        break;
+    case SignallingMessage::Kind::Listening:
+        m_sound->Release();
+        break;
+    }
 }
 
 void Session::sendText(const QJsonObject& message)

@@ -41,6 +41,9 @@ std::optional<SignallingMessage> SignallingMessage::Read(const QString& text, QS
         message.sdp = object.value(QStringLiteral("sdp")).toString();
         if (!message.sdp.isEmpty())
             return message;
+    } else if (type == QLatin1String("listening") && hasOnly(object, { QStringLiteral("type") })) {
+        message.kind = Kind::Listening;
+        return message;
     } else if (type == QLatin1String("ice")
         && hasOnly(object, { QStringLiteral("type"), QStringLiteral("candidate"), QStringLiteral("sdpMLineIndex") })
         && object.value(QStringLiteral("candidate")).isString()) {

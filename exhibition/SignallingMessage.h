@@ -6,13 +6,14 @@
 
 namespace exhibition {
 
-// A text message of a page about its sound: its answer to the server's offer, or one of its
-// network candidates, as small JSON objects
+// A text message of a page about its sound: its answer to the server's offer, one of its network
+// candidates, or word that its output plays, as small JSON objects
 //   {"type":"answer","sdp":"..."}
 //   {"type":"ice","candidate":"...","sdpMLineIndex":0}
+//   {"type":"listening"}
 // (an empty candidate means the page has no more). Anything else in a text message is refused.
 struct SignallingMessage {
-    enum class Kind { Answer, Candidate };
+    enum class Kind { Answer, Candidate, Listening };
 
     Kind kind { Kind::Answer };
     QString sdp;

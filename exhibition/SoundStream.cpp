@@ -13,11 +13,14 @@ namespace exhibition {
 
 namespace {
 // The session's null sink is called "piece". Opus in 10 ms frames, taken from the monitor in
-// 10 ms fragments: what the visitor hears lags the piece by little more than the network.
+// 10 ms fragments: what the visitor hears lags the piece by little more than the network. The
+// gate drops the packets (keeping what describes them, for the offer) until the page's output
+// plays.
 const char* const Pipeline =
     "pulsesrc name=source device=piece.monitor buffer-time=40000 latency-time=10000 do-timestamp=true"
     " ! audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=2"
     " ! opusenc frame-size=10 bitrate=96000 ! rtpopuspay pt=111"
+    " ! valve name=gate drop=true drop-mode=forward-sticky-events"
     " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111"
     " ! webrtcbin name=peer bundle-policy=max-bundle";
 
@@ -118,6 +121,17 @@ void SoundStream::candidateFound(GstElement*, unsigned lineIndex, char* candidat
     const QString text = QString::fromUtf8(candidate);
     const int line = static_cast<int>(lineIndex);
     QMetaObject::invokeMethod(self, [self, line, text] { emit self->Candidate(line, text); }, Qt::QueuedConnection);
+}
+
+void SoundStream::Release()
+{
+    if (!m_pipeline)
+        return;
+    GstElement* gate = gst_bin_get_by_name(GST_BIN(m_pipeline), "gate");
+    if (!gate)
+        return;
+    g_object_set(gate, "drop", FALSE, nullptr);
+    gst_object_unref(gate);
 }
 
 void SoundStream::TakeAnswer(const QString& sdp)

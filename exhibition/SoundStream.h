@@ -11,6 +11,8 @@ namespace exhibition {
 // server, taken from its null sink's monitor, encoded to Opus with little delay and sent by a
 // peer connection that offers itself to the page. The offer and the network candidates go out
 // through signals; the page's answer and candidates come in through TakeAnswer and TakeCandidate.
+// Nothing is sent until Release: a browser keeps what comes before its output plays and then
+// plays everything that much late, catching up only over seconds.
 class SoundStream : public QObject {
     Q_OBJECT
 
@@ -24,6 +26,8 @@ public:
     bool Start();
     void TakeAnswer(const QString& sdp);
     void TakeCandidate(int lineIndex, const QString& candidate);
+    // Sends the sound from now on: the page's output plays.
+    void Release();
 
 signals:
     void Offer(const QString& sdp);

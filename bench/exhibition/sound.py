@@ -26,7 +26,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "support"))
-from cdp import Browser  # noqa: E402
+from cdp import KEEP_PEERS, Browser  # noqa: E402
 
 options = argparse.ArgumentParser()
 options.add_argument("programs")
@@ -135,23 +135,11 @@ def feed(player, clicks_wanted):
     player.stdin.close()
 
 
-# The page's peer connections, kept where the bench can ask them for their statistics.
-KEEP_PEERS = """
-window.benchPeers = [];
-const PagePeerConnection = window.RTCPeerConnection;
-window.RTCPeerConnection = function (...settings) {
-    const peer = new PagePeerConnection(...settings);
-    window.benchPeers.push(peer);
-    return peer;
-};
-window.RTCPeerConnection.prototype = PagePeerConnection.prototype;
-"""
-
 # What the browser's receiving side made up or dropped: the jitter buffer's concealment (packets
 # late or missing), its stretching, and what the output itself had to make up.
 RECEIVING_STATS = """
 (async () => {
-    const stats = await window.benchPeers[window.benchPeers.length - 1].getStats();
+    const stats = await window.keptPeers[window.keptPeers.length - 1].getStats();
     const found = {};
     stats.forEach((report) => {
         if (report.type === 'inbound-rtp' && report.kind === 'audio')
@@ -206,9 +194,7 @@ try:
     with Browser(["--autoplay-policy=no-user-gesture-required"]) as browser:
         sockets_before = set(glob.glob(os.path.join(work, "exhibition-*", "sound")))
         page = browser.open(f"{base}/piece/stillpicture", KEEP_PEERS)
-        # The tone plays from the session's start, as a piece's sound engine does: a stream that
-        # starts in an idle session first reaches the browser late, and the browser takes some
-        # seconds to catch up, which no piece makes it do.
+        # The tone plays from the session's start, as a piece's sound engine does.
         session = None
         for _ in range(600):
             new_sockets = set(glob.glob(os.path.join(work, "exhibition-*", "sound"))) - sockets_before

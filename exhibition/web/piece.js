@@ -74,9 +74,26 @@ function hearSound(socket) {
         if (socket.readyState === WebSocket.OPEN)
             socket.send(JSON.stringify(message));
     };
-    const play = () => audio.play().then(() => {
+    // Sound that arrives before the browser's output plays waits in its buffer, and is then heard
+    // that much late for seconds: the server sends it only once the output has played a tenth
+    // of a second (or at once, where the browser does not tell).
+    const outputPlays = async () => {
+        for (let look = 0; look < 50 && peer; ++look) {
+            let played = null;
+            (await peer.getStats()).forEach((report) => {
+                if (report.type === 'media-playout')
+                    played = report.totalSamplesDuration;
+            });
+            if (played === null || played >= 0.1)
+                return;
+            await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+    };
+    const play = () => audio.play().then(async () => {
         button.hidden = true;
         document.body.dataset.sound = 'playing';
+        await outputPlays().catch(() => undefined);
+        send({ type: 'listening' });
     }, () => {
         button.hidden = false;
         document.body.dataset.sound = 'blocked';

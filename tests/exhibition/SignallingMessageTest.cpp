@@ -14,7 +14,7 @@ struct Case {
 
 class SignallingMessageTest : public testing::TestWithParam<Case> { };
 
-TEST_P(SignallingMessageTest, TakesOnlyAnswersAndCandidates)
+TEST_P(SignallingMessageTest, TakesOnlyAnswersCandidatesAndListening)
 {
     QString refusal;
     const auto message = SignallingMessage::Read(GetParam().text, refusal);
@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, SignallingMessageTest,
         Case { "an answer", QStringLiteral("{\"type\":\"answer\",\"sdp\":\"%1\"}").arg(Offer), "" },
         Case { "a candidate", QStringLiteral("{\"type\":\"ice\",\"candidate\":\"candidate:1 1 udp 2122260223 127.0.0.1 40000 typ host\",\"sdpMLineIndex\":0}"), "" },
         Case { "the end of candidates", QStringLiteral("{\"type\":\"ice\",\"candidate\":\"\",\"sdpMLineIndex\":0}"), "" },
+        Case { "the page's output plays", QStringLiteral("{\"type\":\"listening\"}"), "" },
+        Case { "listening with more", QStringLiteral("{\"type\":\"listening\",\"x\":1}"), "message texte refusé" },
         Case { "not JSON", QStringLiteral("bonjour"), "message texte mal formé" },
         Case { "cut JSON", QStringLiteral("{\"type\":\"answer\",\"sdp\":"), "message texte mal formé" },
         Case { "a JSON array", QStringLiteral("[\"answer\"]"), "message texte mal formé" },

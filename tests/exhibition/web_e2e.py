@@ -26,7 +26,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from cdp import Browser  # noqa: E402
+from cdp import KEEP_PEERS, Browser  # noqa: E402
 import catalogue  # noqa: E402
 from screens import desktop_picture, differing_pixels, reference_picture  # noqa: E402
 
@@ -487,14 +487,35 @@ def check_sound(browser):
     fail(f"the browser played Kallo0's tone at {frequency} Hz, expected 75")
 
 
+# How many sound packets the page's peer connection has received (0 before it is connected).
+PACKETS_RECEIVED = """
+(async () => {
+    let packets = 0;
+    const peer = window.keptPeers[0];
+    if (peer)
+        (await peer.getStats()).forEach((report) => {
+            if (report.type === 'inbound-rtp')
+                packets += report.packetsReceived;
+        });
+    return packets;
+})()
+"""
+
+
 def check_sound_button(_browser):
     """In a browser that plays sound only after a gesture, Kallo0's page asks for a click, in
-    French, and plays once given one."""
+    French, and plays once given one. Until then its connection carries no sound, which the
+    browser would keep and play late."""
     with Browser() as strict:
-        page = strict.open(base + "/piece/kallo0")
+        page = strict.open(base + "/piece/kallo0", KEEP_PEERS)
         expect_state(page, "playing")
         if not page.wait_for("document.body.dataset.sound === 'blocked'", 30):
             fail(f"without a gesture the page's sound is {page.evaluate('document.body.dataset.sound')}, not blocked")
+        if not page.wait_for("window.keptPeers[0].connectionState === 'connected'", 30):
+            fail("the page's sound connection did not come up")
+        # Sent sound would follow the connection at once; two seconds without it show none is sent.
+        if wait_until(2, lambda: page.evaluate(PACKETS_RECEIVED) > 0):
+            fail(f"the page received {page.evaluate(PACKETS_RECEIVED)} sound packets before its sound could play")
         button = page.evaluate("(() => { const b = document.getElementById('start-sound');"
                                " const r = b.getBoundingClientRect(); return [b.textContent, r.left + r.width / 2,"
                                " r.top + r.height / 2, r.width > 0]; })()")
@@ -504,6 +525,8 @@ def check_sound_button(_browser):
         if not page.wait_for("document.body.dataset.sound === 'playing'"
                              " && document.getElementById('start-sound').hidden", 20):
             fail(f"after the click the page's sound is {page.evaluate('document.body.dataset.sound')}")
+        if not wait_until(20, lambda: page.evaluate(PACKETS_RECEIVED) > 0):
+            fail("after the click the page receives no sound")
         page.close()
     expect_nothing_left("once Kallo0's page closed", GRACE + 20)
 

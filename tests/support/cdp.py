@@ -18,6 +18,20 @@ class BrowserError(Exception):
     pass
 
 
+# Given to Browser.open as its first script: the page's peer connections, kept in
+# window.keptPeers where a test can ask them for their statistics.
+KEEP_PEERS = """
+window.keptPeers = [];
+const PagePeerConnection = window.RTCPeerConnection;
+window.RTCPeerConnection = function (...settings) {
+    const peer = new PagePeerConnection(...settings);
+    window.keptPeers.push(peer);
+    return peer;
+};
+window.RTCPeerConnection.prototype = PagePeerConnection.prototype;
+"""
+
+
 class Browser:
     def __init__(self, extra_arguments=(), environment=None):
         self._profile = tempfile.mkdtemp(prefix="chromium-")
