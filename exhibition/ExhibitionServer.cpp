@@ -161,6 +161,10 @@ QHttpServerResponse ExhibitionServer::startSession(const QHttpServerRequest& req
         const auto found = m_sessions.find(token);
         if (found == m_sessions.end())
             return;
+        if (const auto& untold = found->second->Untold()) {
+            forgetOldEndings();
+            m_endedUnseen.insert_or_assign(token, std::pair { *untold, QDeadlineTimer(m_settings.graceSeconds * 1000) });
+        }
         found->second->deleteLater();
         m_sessions.erase(found);
         if (m_sessions.empty() && m_stopped)
@@ -182,11 +186,25 @@ void ExhibitionServer::takePage()
             found->second->Attach(std::move(page));
             continue;
         }
-        // A token that names no session, or one whose page is already there.
+        // A token that names no session, or one whose page is already there; or a session that
+        // ended before its page came, which the page is told.
+        forgetOldEndings();
+        PageClosing closing { Refused, QStringLiteral("jeton refusé") };
+        if (path.startsWith(prefix)) {
+            if (const auto ended = m_endedUnseen.find(path.mid(prefix.size())); ended != m_endedUnseen.end()) {
+                closing = ended->second.first;
+                m_endedUnseen.erase(ended);
+            }
+        }
         QWebSocket* refused = page.release();
         connect(refused, &QWebSocket::disconnected, refused, &QObject::deleteLater);
-        refused->close(static_cast<QWebSocketProtocol::CloseCode>(Refused), QStringLiteral("jeton refusé"));
+        refused->close(static_cast<QWebSocketProtocol::CloseCode>(closing.code), closing.reason);
     }
+}
+
+void ExhibitionServer::forgetOldEndings()
+{
+    std::erase_if(m_endedUnseen, [](const auto& ended) { return ended.second.second.hasExpired(); });
 }
 
 void ExhibitionServer::Stop(std::function<void()> done)

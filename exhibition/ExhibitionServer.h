@@ -1,7 +1,9 @@
 #pragma once
 
 #include "exhibition/ExhibitionSettings.h"
+#include "exhibition/Session.h"
 
+#include <QDeadlineTimer>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -11,8 +13,6 @@
 #include <map>
 
 namespace exhibition {
-
-class Session;
 
 // The web exhibition: the gallery and the pieces' pages over HTTP, a session per page that asks
 // for one (POST /sessions, the piece's id as the body, answered with the session's token), and
@@ -35,10 +35,14 @@ private:
     QHttpServerResponse startSession(const QHttpServerRequest& request);
     void takePage();
     bool full() const;
+    void forgetOldEndings();
 
     ExhibitionSettings m_settings;
     QHttpServer m_http;
     std::map<QString, Session*> m_sessions;
+    // Sessions that ended before their page came, by token, kept for the grace period so that a
+    // page coming late is told why (a piece that could not start) rather than refused.
+    std::map<QString, std::pair<PageClosing, QDeadlineTimer>> m_endedUnseen;
     std::function<void()> m_stopped;
 };
 

@@ -374,6 +374,8 @@ void Session::closePage(PageClose code, const QString& reason)
 {
     if (m_page && m_page->state() == QAbstractSocket::ConnectedState)
         m_page->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+    else if (!m_untold)
+        m_untold = PageClosing { code, reason };
 }
 
 }

@@ -15,6 +15,7 @@
 #include <QWebSocket>
 
 #include <memory>
+#include <optional>
 
 namespace exhibition {
 
@@ -26,6 +27,12 @@ enum PageClose : quint16 {
     ServerStopping = 4003,
     // The piece's screen never came.
     NotStarted = 4004,
+};
+
+// How a page's socket is closed: the code and the reason given with it.
+struct PageClosing {
+    PageClose code;
+    QString reason;
 };
 
 // One visitor's piece: the runner, confined, serving it over VNC through a socket in a folder of
@@ -54,6 +61,8 @@ public:
     // Ends the piece and closes the page's socket with `code`.
     void End(PageClose code, const QString& reason);
     QString Token() const { return m_token; }
+    // How the session ended, when no page was there to be told.
+    const std::optional<PageClosing>& Untold() const { return m_untold; }
 
 signals:
     // Once the runner has ended and the session's folder is gone.
@@ -103,6 +112,7 @@ private:
     bool m_screenShown { false };
     bool m_ending { false };
     bool m_ended { false };
+    std::optional<PageClosing> m_untold;
 };
 
 }

@@ -17,6 +17,7 @@ web_e2e.py <folder of the programs>"""
 import concurrent.futures
 import math
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -113,10 +114,10 @@ def expect_nothing_left(what, seconds, owner=None, folder=None):
         fail(f"{what}: left behind: processes {left}, files {os.listdir(folder)}, sockets {sockets_under(folder)}")
 
 
-def http(path, data=None):
-    """The status and body of a request to the server."""
+def http(path, data=None, at=None):
+    """The status and body of a request to the server, or to the one at `at`."""
     try:
-        with urllib.request.urlopen(base + path, data=data, timeout=20) as answer:
+        with urllib.request.urlopen((at or base) + path, data=data, timeout=20) as answer:
             return answer.status, answer.read().decode(errors="replace")
     except urllib.error.HTTPError as refusal:
         return refusal.code, refusal.read().decode()
@@ -179,10 +180,10 @@ def sessions_folder(name):
     return folder
 
 
-def start_server(folder, *options):
+def start_server(folder, *options, programs_folder=programs):
     """The exhibition on a free port, its sessions' folders in `folder`, and its address."""
     started = subprocess.Popen(
-        [os.path.join(programs, "exhibition"), "--port", "0", *options],
+        [os.path.join(programs_folder, "exhibition"), "--port", "0", *options],
         stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=folder))
     announced = started.stdout.readline()
     if "http://127.0.0.1:" not in announced:
@@ -361,6 +362,39 @@ def check_time_limit(browser):
     finally:
         if timed.poll() is None:
             timed.kill()
+
+
+def check_failed_start(browser):
+    """A session whose piece fails before its page comes ends at once; the page, coming then,
+    is told that the piece could not start, not that it was refused. The runner and the
+    server are this build's; the piece fails as it starts."""
+    failing = os.path.join(work, "failing")
+    os.mkdir(failing)
+    for program in ("exhibition", "contained"):
+        shutil.copy2(os.path.join(programs, program), failing)
+    with open(os.path.join(failing, "stillpicture"), "w") as piece:
+        piece.write("#!/bin/sh\nexit 1\n")
+    os.chmod(failing, 0o755)
+    os.chmod(os.path.join(failing, "stillpicture"), 0o755)
+    folder = sessions_folder("failing-sessions")
+    failing_server, failing_base = start_server(folder, programs_folder=failing)
+    try:
+        status, body = http("/sessions", b"stillpicture", failing_base)
+        if status != 201:
+            fail(f"the failing piece's session was not started: {status} {body}")
+        token = body.split('"token":"', 1)[1].split('"', 1)[0]
+        expect_nothing_left("once the failing piece's session ended", 60, failing_server, folder)
+        page = browser.open(failing_base + "/")
+        seen = socket_closing(page, token, "")
+        if seen != "4004 pièce non démarrée":
+            fail(f"the page of a session whose piece failed was told {seen!r}, expected '4004 pièce non démarrée'")
+        page.close()
+        failing_server.send_signal(signal.SIGTERM)
+        if failing_server.wait(20) != 0:
+            fail(f"the server of the failing piece ended with {failing_server.returncode}")
+    finally:
+        if failing_server.poll() is None:
+            failing_server.kill()
 
 
 def check_tokens_and_limit(browser):
@@ -549,7 +583,7 @@ def check_refusals(_browser):
 
 
 checks = [check_refusals, check_sound, check_sound_button, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
-          check_tokens_and_limit, check_time_limit]
+          check_tokens_and_limit, check_time_limit, check_failed_start]
 try:
     # Chromium plays the pages' sound into the test desktop's sound server, unasked.
     with Browser(["--autoplay-policy=no-user-gesture-required"]) as browser:
