@@ -8,8 +8,9 @@ the page says that every place is taken, and a flood of requests is refused with
 session is left: processes, sockets, folders. Each session's sound server runs confined. A session that reaches its time limit ends, its page
 says so and leads back to the gallery, and nothing of it is left. A request too large is refused
 before it is read. Kallo0's tone reaches the browser over WebRTC, at its
-pitch, and where the browser wants a gesture first the page asks for a click and then plays;
-text messages other than the sound's negotiation are refused.
+pitch, and where the browser wants a gesture first the page asks for a click and then plays, no
+sound sent to it before; text messages other than the sound's negotiation are refused. A page
+coming after its session's piece failed to start is told so.
 Run on the test desktop (tests/xsession --size 1024x768 --sound), which gives the reference
 pictures and records the browser's sound.
 web_e2e.py <folder of the programs>"""
