@@ -192,6 +192,13 @@ def start_server(folder, *options, programs_folder=programs):
     return started, "http://" + announced.split("http://", 1)[1].split("/", 1)[0]
 
 
+def stop_server(started, what):
+    """Ends a server as its service would, and expects it to end well."""
+    started.send_signal(signal.SIGTERM)
+    if started.wait(20) != 0:
+        fail(f"{what} ended with {started.returncode}")
+
+
 # The sessions' folders go under a temporary folder of this test's own, to be counted.
 sessions_tmp = sessions_folder("tmp")
 # The test desktop's own picture of an empty screen, to know when a piece has drawn.
@@ -357,9 +364,7 @@ def check_time_limit(browser):
             fail("the page at the time limit does not lead back to the gallery")
         expect_nothing_left("once the time was over", 20, timed, folder)
         page.close()
-        timed.send_signal(signal.SIGTERM)
-        if timed.wait(20) != 0:
-            fail(f"the timed server ended with {timed.returncode}")
+        stop_server(timed, "the timed server")
     finally:
         if timed.poll() is None:
             timed.kill()
@@ -390,9 +395,7 @@ def check_failed_start(browser):
         if seen != "4004 pièce non démarrée":
             fail(f"the page of a session whose piece failed was told {seen!r}, expected '4004 pièce non démarrée'")
         page.close()
-        failing_server.send_signal(signal.SIGTERM)
-        if failing_server.wait(20) != 0:
-            fail(f"the server of the failing piece ended with {failing_server.returncode}")
+        stop_server(failing_server, "the server of the failing piece")
     finally:
         if failing_server.poll() is None:
             failing_server.kill()
@@ -591,9 +594,7 @@ try:
         for check in checks:
             check(browser)
             print(f"{check.__name__[6:]}: ok", flush=True)
-    server.send_signal(signal.SIGTERM)
-    if server.wait(20) != 0:
-        fail(f"the server ended with {server.returncode}")
+    stop_server(server, "the server")
     if os.listdir(sessions_tmp):
         fail(f"the server left {os.listdir(sessions_tmp)}")
 finally:
