@@ -1,11 +1,11 @@
 #include "contained/ContainedRun.h"
 
 #include "catalogue/Catalogue.h"
-#include "contained/ExitStatus.h"
+#include "contained/check/ExitStatus.h"
 #include "contained/NestedDisplay.h"
 #include "contained/NestedWindow.h"
 #include "contained/SignalName.h"
-#include "desktop/ProcessGroups.h"
+#include "desktop/GroupEnding.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -49,20 +49,9 @@ void ownGroup(QProcess& process, int errors = -1)
     });
 }
 
-// Asks a process to end, kills it after the grace period, then whatever is left of its group.
-void endProcess(QProcess& process, qint64 group)
-{
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(GraceMs)) {
-            if (group > 0)
-                kill(static_cast<pid_t>(-group), SIGKILL);
-            process.waitForFinished(GraceMs);
-        }
-    }
-    if (desktop::groupAlive(static_cast<pid_t>(group)))
-        kill(static_cast<pid_t>(-group), SIGKILL);
-}
+// A process asked to end gets the grace period, then it is killed with whatever is left of its
+// group.
+constexpr desktop::GroupEnding AskedToEnd { SIGTERM, false, GraceMs };
 
 }
 
@@ -91,35 +80,6 @@ ContainedRun::~ContainedRun()
 QSize ContainedRun::ScreenSize()
 {
     return QSize(ScreenWidth, ScreenHeight);
-}
-
-std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece, bool vnc)
-{
-    const catalogue::Piece* known = catalogue::FindPiece(piece);
-    if (!known)
-        return Refusal { StatusNoPiece, QStringLiteral("pièce inconnue « %1 ». Les pièces : %2.").arg(piece, catalogue::PieceNames()) };
-    const QFileInfo executable(pieceFolder + QLatin1Char('/') + known->name);
-    if (!executable.isFile() || !executable.isExecutable())
-        return Refusal { StatusNoPiece, QStringLiteral("la pièce « %1 » est introuvable dans %2.").arg(known->name, pieceFolder) };
-    if (vnc && QStandardPaths::findExecutable(QStringLiteral("Xvnc")).isEmpty())
-        return Refusal { StatusNoDisplay, QStringLiteral("le serveur X Xvnc est introuvable ; "
-                                                         "installez le paquet tigervnc-standalone-server.") };
-    if (!vnc && QStandardPaths::findExecutable(QStringLiteral("Xephyr")).isEmpty())
-        return Refusal { StatusNoDisplay, QStringLiteral("le serveur X imbriqué Xephyr est introuvable ; "
-                                                         "installez le paquet xserver-xephyr.") };
-    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-        return Refusal { StatusNoDisplay, QStringLiteral("le gestionnaire de fenêtres openbox est introuvable ; "
-                                                         "installez le paquet openbox.") };
-    if (vnc)
-        return std::nullopt;
-    const QString display = qEnvironmentVariable("DISPLAY");
-    if (display.isEmpty())
-        return Refusal { StatusNoDisplay, QStringLiteral("aucun affichage X où ouvrir l'écran imbriqué "
-                                                         "(DISPLAY n'est pas défini).") };
-    if (!DisplayOpens(display))
-        return Refusal { StatusNoDisplay, QStringLiteral("impossible d'ouvrir l'affichage X « %1 » où montrer "
-                                                         "l'écran imbriqué.").arg(display) };
-    return std::nullopt;
 }
 
 void ContainedRun::ServeOverVnc(const QString& socketPath)
@@ -391,8 +351,7 @@ void ContainedRun::pieceGone(int code, QProcess::ExitStatus status)
 {
     // The piece's helpers (a guardian that gives the display mode back) get their time, as when
     // the run ends, before the next piece comes.
-    if (!desktop::waitForGroup(static_cast<pid_t>(m_pieceGroup), GraceMs))
-        kill(static_cast<pid_t>(-m_pieceGroup), SIGKILL);
+    desktop::AwaitGroupOrKill(static_cast<pid_t>(m_pieceGroup), GraceMs);
     m_guardian.ForgetGroup(static_cast<pid_t>(m_pieceGroup));
     m_pieceGroup = 0;
     m_pieceMessages.Drain();
@@ -432,11 +391,7 @@ void ContainedRun::Stop()
         return;
     }
     // The piece's own way out first (it gives back what it changed), its finished signal does the rest.
-    m_pieceProcess.terminate();
-    QTimer::singleShot(GraceMs, this, [this] {
-        if (m_pieceProcess.state() != QProcess::NotRunning)
-            kill(static_cast<pid_t>(-m_pieceGroup), SIGKILL);
-    });
+    desktop::EndGroupLater(m_pieceProcess, static_cast<pid_t>(m_pieceGroup), AskedToEnd, this);
 }
 
 void ContainedRun::EndPiece()
@@ -444,12 +399,7 @@ void ContainedRun::EndPiece()
     if (m_ending || m_pieceGroup <= 0)
         return;
     // The whole group, and woken: a piece stopped by SIGSTOP takes its way out too.
-    kill(static_cast<pid_t>(-m_pieceGroup), SIGTERM);
-    kill(static_cast<pid_t>(-m_pieceGroup), SIGCONT);
-    QTimer::singleShot(GraceMs, this, [this, group = m_pieceGroup] {
-        if (group == m_pieceGroup && desktop::groupAlive(static_cast<pid_t>(group)))
-            kill(static_cast<pid_t>(-group), SIGKILL);
-    });
+    desktop::EndGroupLater(m_pieceProcess, static_cast<pid_t>(m_pieceGroup), { SIGTERM, true, GraceMs }, this);
 }
 
 void ContainedRun::fail(int status, const QString& message)
@@ -473,15 +423,14 @@ void ContainedRun::endAll()
         m_window->StopPlacingClicks();
     m_readiness.stop();
     m_remaining.stop();
-    endProcess(m_pieceProcess, m_pieceGroup);
+    desktop::EndGroupNow(m_pieceProcess, static_cast<pid_t>(m_pieceGroup), AskedToEnd);
     // The piece's helpers (a guardian that gives the display mode back) may still be at work in
     // the nested display: they get their time before the display goes away.
-    if (!desktop::waitForGroup(static_cast<pid_t>(m_pieceGroup), GraceMs))
-        kill(static_cast<pid_t>(-m_pieceGroup), SIGKILL);
+    desktop::AwaitGroupOrKill(static_cast<pid_t>(m_pieceGroup), GraceMs);
     if (m_displayReady)
         emit DisplayEnding();
-    endProcess(m_windowManager, m_windowManagerGroup);
-    endProcess(m_server, m_serverGroup);
+    desktop::EndGroupNow(m_windowManager, static_cast<pid_t>(m_windowManagerGroup), AskedToEnd);
+    desktop::EndGroupNow(m_server, static_cast<pid_t>(m_serverGroup), AskedToEnd);
     m_guardian.StandDown();
     m_pieceMessages.Drain();
     if (m_ownWindow)

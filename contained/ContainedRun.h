@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "contained/ChildGuardian.h"
 #include "contained/PieceMessages.h"
+#include "contained/check/RunCheck.h"
 
 #include <QObject>
 #include <QProcess>
@@ -13,23 +14,10 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace contained {
 
 class NestedWindow;
-
-// Why a piece cannot be run contained here: the status to end with and what to tell the user.
-struct Refusal {
-    int status;
-    QString message;
-};
-
-// Looks, before anything is started, for what a contained run needs: a known piece (its name in
-// any case) in `pieceFolder`, the nested X server and the window manager installed, and a display to show
-// the nested screen on. Nothing when all is there. With `vnc`, the piece's X server is Xvnc and no
-// display is needed.
-std::optional<Refusal> CheckRun(const QString& pieceFolder, const QString& piece, bool vnc = false);
 
 // One piece run inside a nested X server of its own (1024x768, 24 bits, 96 dpi) shown as a window
 // on the user's display: the nested server, a window manager inside it, then the piece. The user's

@@ -34,15 +34,6 @@ unsigned long rootWindowList(const QString& display, const char* property)
 }
 }
 
-bool DisplayOpens(const QString& display)
-{
-    Display* connection = open(display);
-    if (!connection)
-        return false;
-    XCloseDisplay(connection);
-    return true;
-}
-
 bool SetResources(const QString& display, const QByteArray& resources)
 {
     Display* connection = open(display);

@@ -7,9 +7,6 @@ namespace contained {
 
 // Small questions and settings put to an X server by its display name (":3").
 
-// True while a connection to the server can be opened.
-bool DisplayOpens(const QString& display);
-
 // Replaces the server's resource database (the RESOURCE_MANAGER property of the first root
 // window), as xrdb would, so that toolkits read their settings there.
 bool SetResources(const QString& display, const QByteArray& resources);

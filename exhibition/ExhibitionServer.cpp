@@ -2,7 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "exhibition/BoundedListener.h"
-#include "contained/ContainedRun.h"
+#include "contained/check/RunCheck.h"
 #include "exhibition/Session.h"
 #include "exhibition/StaticFiles.h"
 #include "exhibition/WebPages.h"

@@ -1,6 +1,6 @@
 #include "gallery/RunReport.h"
 
-#include "contained/ExitStatus.h"
+#include "contained/check/ExitStatus.h"
 
 #include <QList>
 

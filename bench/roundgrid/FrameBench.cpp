@@ -5,7 +5,7 @@
 #include "roundgrid/GlyphGridWindow.h"
 
 #include "desktop/Display.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 
 #include "bench/support/StepTiming.h"
 

@@ -1,8 +1,8 @@
 #include "soundwindows/ArrowPad.h"
 
 #include "platform/Arithmetic.h"
-#include "platform/Image.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/Screen.h"
 #include "soundwindows/PaintBox.h"
 
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "soundwindows/Backdrop.h"
 
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 #include "soundwindows/FormActivation.h"
 #include "soundwindows/PaintBox.h"
 

@@ -1,6 +1,6 @@
 #include "soundwindows/PaintBox.h"
 
-#include "platform/Colour.h"
+#include "platform/toolkit/Colour.h"
 
 #include <QPainter>
 #include <algorithm>

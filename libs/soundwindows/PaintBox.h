@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Colour.h"
+#include "platform/toolkit/Colour.h"
 
 #include <QImage>
 #include <QWidget>

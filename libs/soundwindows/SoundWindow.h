@@ -5,7 +5,7 @@
 // window and owns one stream, which its close handler frees with the output.
 
 #include "audioengine/AudioEngine.h"
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 #include "soundwindows/ArrowPad.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "platform/Arithmetic.h"
 #include "platform/Random.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 
 #include <QKeyEvent>
 #include <cmath>

@@ -3,7 +3,7 @@
 // A full-screen picture over which the mouse cursor is driven round a circle about the screen
 // centre, reversing at random; a click on the large picture or Escape ends the program.
 
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 
 #include <QPoint>
 #include <QSize>

@@ -7,7 +7,7 @@
 
 #include "hyperpages/IntervalTimer.h"
 
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 
 #include <QPoint>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // Page 2: a row of seven small pictures above a large one; the whole window wanders.
 
 #include "hyperpages/PageFrame.h"
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 
 #include <QPoint>
 #include <QTimer>

@@ -5,7 +5,7 @@
 
 #include "hyperpages/PageFrame.h"
 
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 
 namespace hyperpages {
 

@@ -4,7 +4,7 @@
 // words whose underlines blink at random.
 
 #include "hyperpages/PageFrame.h"
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 
 #include <QLabel>
 #include <QRect>

@@ -3,7 +3,7 @@
 // Page 5: a tall picture and a flicker of phrases beside it; the window slides slowly right.
 
 #include "hyperpages/PageFrame.h"
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 
 #include <QFont>
 #include <QTimer>

@@ -3,7 +3,7 @@
 // Page 6: five copies of one picture in a row; each activation draws a stroke and two brackets.
 
 #include "hyperpages/PageFrame.h"
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 
 #include <QPoint>
 #include <QVector>

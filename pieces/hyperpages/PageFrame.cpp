@@ -1,8 +1,8 @@
 #include "hyperpages/PageFrame.h"
 
 #include "desktop/WindowListing.h"
-#include "platform/Colour.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Colour.h"
+#include "platform/toolkit/Screen.h"
 
 #include <QEvent>
 #include <QGraphicsEffect>

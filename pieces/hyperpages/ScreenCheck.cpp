@@ -5,7 +5,7 @@
 
 #include "desktop/WindowListing.h"
 #include "platform/Arithmetic.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 
 #include <QEvent>
 #include <QResizeEvent>

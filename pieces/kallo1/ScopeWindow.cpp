@@ -2,7 +2,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 #include "soundwindows/OscilloscopeRenderer.h"
 
 namespace kallo1 {

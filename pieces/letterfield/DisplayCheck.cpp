@@ -6,7 +6,7 @@
 #include "desktop/DisplayGuardian.h"
 #include "desktop/DisplayModes.h"
 #include "desktop/SingleInstance.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

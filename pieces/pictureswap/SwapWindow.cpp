@@ -1,7 +1,7 @@
 #include "pictureswap/SwapWindow.h"
 
 #include "platform/Arithmetic.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 
 #include <QKeyEvent>
 

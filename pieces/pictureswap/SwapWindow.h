@@ -2,7 +2,7 @@
 
 // A white screen with a square picture that swaps between two stored pictures on each click.
 
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 
 #include <QPoint>
 #include <QSize>

@@ -4,7 +4,7 @@
 // a bright blue cell downwards with a fading trail, and the circle the window is cut to, round
 // whose edge the mouse cursor runs.
 
-#include "platform/Colour.h"
+#include "platform/toolkit/Colour.h"
 
 #include <QPoint>
 #include <QRect>

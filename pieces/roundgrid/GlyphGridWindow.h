@@ -4,7 +4,7 @@
 // of "W" with falling blue trails drawn in idle time; the mouse cursor runs round the circle's
 // edge. Closing it ends the program.
 
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 #include "roundgrid/GlyphGrid.h"
 #include "roundgrid/GlyphGridPainter.h"
 

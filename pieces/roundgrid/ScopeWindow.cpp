@@ -3,7 +3,7 @@
 #include "platform/Arithmetic.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 #include "soundwindows/OscilloscopeRenderer.h"
 #include "soundwindows/SoundStartup.h"
 

@@ -5,8 +5,8 @@
 #include "roundgrid/ScopeWindow.h"
 
 #include "platform/Arithmetic.h"
-#include "platform/Colour.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Colour.h"
+#include "platform/toolkit/Screen.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "stillpicture/PictureWindow.h"
 
 #include "platform/Arithmetic.h"
-#include "platform/Colour.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Colour.h"
+#include "platform/toolkit/Screen.h"
 
 #include <QKeyEvent>
 

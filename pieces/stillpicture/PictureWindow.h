@@ -2,7 +2,7 @@
 
 // One picture in the middle of a very dark screen; a click anywhere or Escape ends the program.
 
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 
 #include <QPoint>
 #include <QSize>

@@ -24,7 +24,8 @@ struct Child {
     bool ownGroup { true };
 };
 
-// Starts a shell that says "ready" once its member (a sleep in the background) runs.
+// Starts a shell that says "ready" once its member (a sleep in the background) runs; without a
+// member, the shell becomes the sleep.
 std::unique_ptr<QProcess> start(const Child& child)
 {
     auto process = std::make_unique<QProcess>();
@@ -32,7 +33,7 @@ std::unique_ptr<QProcess> start(const Child& child)
         process->setChildProcessModifier([] { setpgid(0, 0); });
     QString script = child.leaderIgnoresTerm ? QStringLiteral("trap '' TERM; ") : QString();
     script += child.member == Member::Plain ? QStringLiteral("sleep 300 & echo ready; wait")
-                                            : QStringLiteral("echo ready; while :; do sleep 0.05; done");
+                                            : QStringLiteral("echo ready; exec sleep 300");
     process->start(QStringLiteral("sh"), { QStringLiteral("-c"), script });
     if (!process->waitForStarted())
         return nullptr;

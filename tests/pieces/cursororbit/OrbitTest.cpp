@@ -1,5 +1,5 @@
 #include "cursororbit/OrbitWindow.h"
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 #include "support/PictureFile.h"
 
 #include <QImage>

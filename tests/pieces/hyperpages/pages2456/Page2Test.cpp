@@ -1,7 +1,7 @@
 #include "hyperpages/Page2.h"
 
 #include "platform/Random.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "contained/LoopJournal.h"
+#include "contained/loop/LoopJournal.h"
 
 #include "contained/SignalName.h"
 

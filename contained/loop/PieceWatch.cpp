@@ -1,4 +1,4 @@
-#include "contained/PieceWatch.h"
+#include "contained/loop/PieceWatch.h"
 
 #include "contained/Xcb.h"
 

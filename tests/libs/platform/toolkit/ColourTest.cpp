@@ -1,4 +1,4 @@
-#include "platform/Colour.h"
+#include "platform/toolkit/Colour.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "contained/FrameQueue.h"
-#include "contained/PictureStream.h"
+#include "contained/recording/FrameQueue.h"
+#include "contained/recording/PictureStream.h"
 
 #include <QSize>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "contained/SoundDelay.h"
+#include "contained/recording/SoundDelay.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "contained/SharedPicture.h"
+#include "contained/recording/SharedPicture.h"
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>

@@ -1,5 +1,5 @@
 #include "desktop/Display.h"
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "contained/FrameQueue.h"
+#include "contained/recording/FrameQueue.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/Screen.h"
+#include "platform/toolkit/Screen.h"
 
 #include "platform/Arithmetic.h"
 

@@ -1,4 +1,4 @@
-#include "contained/PieceSink.h"
+#include "contained/recording/PieceSink.h"
 
 #include <QCoreApplication>
 #include <QProcess>

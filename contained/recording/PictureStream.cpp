@@ -1,4 +1,4 @@
-#include "contained/PictureStream.h"
+#include "contained/recording/PictureStream.h"
 
 namespace contained {
 

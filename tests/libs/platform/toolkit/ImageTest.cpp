@@ -1,4 +1,4 @@
-#include "platform/Image.h"
+#include "platform/toolkit/Image.h"
 
 #include <QPainter>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "contained/RunRecording.h"
+#include "contained/recording/RunRecording.h"
 
-#include "contained/ContainedRun.h"
-#include "contained/ExitStatus.h"
-#include "desktop/ProcessGroups.h"
+#include "contained/check/RunCheck.h"
+#include "contained/check/ExitStatus.h"
+#include "desktop/GroupEnding.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +24,8 @@ constexpr int FirstPictureMs = 20000;
 // How long the encoder may take to encode what it holds and write the end of the file, once its
 // inputs have ended, and again once asked to stop at once.
 constexpr int FinishMs = 20000;
+// As FFmpeg ends on Ctrl+C: it stops reading, then writes the index.
+constexpr desktop::GroupEnding AsOnCtrlC { SIGINT, false, FinishMs };
 constexpr int RoomCheckMs = 500;
 // Below this much free room the recording stops: what it takes for a few seconds of pictures that
 // do not compress and the file's index. A small disk keeps a quarter of its size instead.
@@ -251,15 +253,9 @@ void RunRecording::Finish()
     // The pictures end, as a file does: the encoder encodes what it still holds, the sound up to
     // the last picture (-shortest), writes the index and ends by itself.
     m_grabber.Stop();
-    if (m_encoder.state() != QProcess::NotRunning && !m_encoder.waitForFinished(FinishMs)) {
-        // As FFmpeg ends on Ctrl+C: it stops reading, then writes the index.
-        kill(static_cast<pid_t>(m_encoder.processId()), SIGINT);
-        if (!m_encoder.waitForFinished(FinishMs)) {
-            kill(static_cast<pid_t>(-m_encoderGroup), SIGKILL);
-            m_encoder.waitForFinished(FinishMs);
-            fail(QStringLiteral("FFmpeg ne s'arrêtait pas ; la fin de « %1.mkv » peut manquer.").arg(m_base));
-        }
-    }
+    if (m_encoder.state() != QProcess::NotRunning && !m_encoder.waitForFinished(FinishMs)
+        && !desktop::EndGroupNow(m_encoder, static_cast<pid_t>(m_encoderGroup), AsOnCtrlC))
+        fail(QStringLiteral("FFmpeg ne s'arrêtait pas ; la fin de « %1.mkv » peut manquer.").arg(m_base));
     m_sink.Close();
     m_guardian.StandDown();
     m_encoderErrors += m_encoder.readAllStandardError();
@@ -302,11 +298,8 @@ void RunRecording::MakeWebCopy()
 
 void RunRecording::StopWebCopy()
 {
-    if (m_webEncoder.state() == QProcess::NotRunning)
-        return;
-    kill(static_cast<pid_t>(m_webEncoder.processId()), SIGINT);
-    if (!m_webEncoder.waitForFinished(FinishMs))
-        kill(static_cast<pid_t>(-m_webEncoder.processId()), SIGKILL);
+    if (m_webEncoder.state() != QProcess::NotRunning)
+        desktop::EndGroupNow(m_webEncoder, static_cast<pid_t>(m_webEncoder.processId()), AsOnCtrlC);
 }
 
 void RunRecording::fail(const QString& message)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "contained/ChildGuardian.h"
-#include "contained/PieceSink.h"
-#include "contained/ScreenGrabber.h"
-#include "contained/SoundDelay.h"
+#include "contained/recording/PieceSink.h"
+#include "contained/recording/ScreenGrabber.h"
+#include "contained/recording/SoundDelay.h"
 
 #include <QObject>
 #include <QProcess>

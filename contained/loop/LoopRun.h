@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/Catalogue.h"
-#include "contained/LoopJournal.h"
+#include "contained/loop/LoopJournal.h"
 #include "contained/NestedWindow.h"
 
 #include <QElapsedTimer>

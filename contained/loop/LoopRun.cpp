@@ -1,8 +1,8 @@
-#include "contained/LoopRun.h"
+#include "contained/loop/LoopRun.h"
 
 #include "contained/ContainedRun.h"
-#include "contained/ExitStatus.h"
-#include "contained/PieceWatch.h"
+#include "contained/check/ExitStatus.h"
+#include "contained/loop/PieceWatch.h"
 
 namespace contained {
 

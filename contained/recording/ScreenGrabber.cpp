@@ -1,6 +1,6 @@
-#include "contained/ScreenGrabber.h"
+#include "contained/recording/ScreenGrabber.h"
 
-#include "contained/SharedPicture.h"
+#include "contained/recording/SharedPicture.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
