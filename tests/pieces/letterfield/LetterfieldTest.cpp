@@ -123,13 +123,13 @@ TEST(TestAffichage, SavesTheMeasurementsAndTheRefreshRateOnlyWhenKnown)
     EXPECT_EQ(SavedPixelsY, 97);
     EXPECT_EQ(SavedPlanes, 1);
     EXPECT_EQ(SavedBitsPerPixel, 24);
-    EXPECT_TRUE(IsWindowsNT);
+    EXPECT_TRUE(RefreshRateKnownThroughRandR);
     EXPECT_EQ(SavedRefresh, 75);
 
     measured.RefreshKnown = false;
     measured.Refresh = 60;
     DisplayCheck::TestAffichage(measured);
-    EXPECT_FALSE(IsWindowsNT);
+    EXPECT_FALSE(RefreshRateKnownThroughRandR);
     EXPECT_EQ(SavedRefresh, 75) << "an unknown rate must not be taken";
 }
 
