@@ -26,8 +26,9 @@ int main(int argc, char* argv[])
     // stay exactly as set (a display name would be appended to every one of them).
     QApplication::setApplicationName(QStringLiteral("Vantrisse"));
 
-    // The windows live until the program ends; they are destroyed in the reverse order.
-    std::unique_ptr<NavigationStrip> Form0;
+    // The windows live until the program ends; they are destroyed in the reverse order. The strip
+    // makes itself the global Form0, through which the pages reach it; here it is only owned.
+    std::unique_ptr<NavigationStrip> navigationStrip;
     std::unique_ptr<Page1> Form1;
     std::unique_ptr<Page2> Form2;
     std::unique_ptr<Page3> Form3;
@@ -38,7 +39,7 @@ int main(int argc, char* argv[])
 
     // The check window creates the strip and the seven pages when the display passes.
     ScreenCheckWindow FormTestEcran(measureDisplay, [&] {
-        Form0 = std::make_unique<NavigationStrip>();
+        navigationStrip = std::make_unique<NavigationStrip>();
         Form1 = std::make_unique<Page1>();
         Form1->show(); // page 1 is created visible
         Form2 = std::make_unique<Page2>();
@@ -58,8 +59,8 @@ int main(int argc, char* argv[])
     // The main window comes up active: on a pass the strip, maximised, which takes the
     // activation from page 1; on a failure the framed check window, already shown.
     if (FormTestEcran.passed()) {
-        Form0->showMaximized();
-        Form0->activateWindow();
+        navigationStrip->showMaximized();
+        navigationStrip->activateWindow();
         // Page 1 loses the activation to the strip here, whatever order the window manager
         // then gives the two windows the focus in.
         hideAllPages();

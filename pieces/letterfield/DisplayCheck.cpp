@@ -20,7 +20,7 @@ int SavedPixelsY = 0;
 int SavedPlanes = 0;
 int SavedBitsPerPixel = 0;
 int SavedRefresh = 0;
-bool IsWindowsNT = false;
+bool RefreshRateKnownThroughRandR = false;
 bool QuitRequested = false;
 
 const QString ModeRequiredWarning = QStringLiteral(
@@ -87,7 +87,7 @@ void RestoreDisplay()
     const bool back = SavedConfiguration
         ? desktop::RestoreDisplayConfiguration(*SavedConfiguration)
         : SetResolution(static_cast<quint16>(SavedWidth), static_cast<quint16>(SavedHeight));
-    if (IsWindowsNT)
+    if (RefreshRateKnownThroughRandR)
         SetRefreshRate(SavedRefresh);
     // When the size could not be set back, the guardian tries its exact copy at the program's end.
     if (back)
@@ -126,8 +126,8 @@ int DisplayCheck::TestAffichage(const DisplayMeasurements& measured)
     SavedPixelsY = measured.PixelsY;
     SavedPlanes = measured.Planes;
     SavedBitsPerPixel = measured.BitsPerPixel;
-    IsWindowsNT = measured.RefreshKnown;
-    if (IsWindowsNT)
+    RefreshRateKnownThroughRandR = measured.RefreshKnown;
+    if (RefreshRateKnownThroughRandR)
         SavedRefresh = measured.Refresh;
 
     int result = 0;

@@ -23,7 +23,7 @@ extern int SavedBitsPerPixel;
 extern int SavedRefresh;
 // Whether the refresh rate is measured and restored: true wherever the X server can tell the
 // current mode (RandR); without it nothing can be switched and no rate is set back.
-extern bool IsWindowsNT;
+extern bool RefreshRateKnownThroughRandR;
 
 // The bits of the display check's result.
 enum DisplayProblem {

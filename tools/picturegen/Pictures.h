@@ -8,6 +8,6 @@ bool makeStillpicturePictures(const QDir& source);
 bool makePictureswapPictures(const QDir& source);
 bool makeCursororbitPictures(const QDir& source);
 bool makeHyperpagesPictures(const QDir& source);
-bool makeHyperpagesPages2456Pictures(const QDir& source);
+bool makeHyperpagesAnimatedPagesPictures(const QDir& source);
 bool makeLetterfieldPictures(const QDir& source);
 bool makeKalloPictures(const QDir& source);

@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
 
     const bool written = makeStillpicturePictures(source) && makePictureswapPictures(source)
         && makeCursororbitPictures(source) && makeHyperpagesPictures(source)
-        && makeHyperpagesPages2456Pictures(source)
+        && makeHyperpagesAnimatedPagesPictures(source)
         && makeLetterfieldPictures(source)
         && makeKalloPictures(source);
     if (!written) {

@@ -9,7 +9,7 @@
 #include <QRadialGradient>
 #include <QtMath>
 
-// The pictures of hyperpages' pages 2, 4, 5 and 6. Pictures drawn transparent keep their
+// The pictures of hyperpages' animated pages, 2, 4, 5 and 6. Pictures drawn transparent keep their
 // transparent colour (the colour of the bottom-left pixel) on the whole ground and nowhere else.
 
 namespace {
@@ -273,7 +273,7 @@ QImage asFourBit(QImage picture)
 }
 }
 
-bool makeHyperpagesPages2456Pictures(const QDir& source)
+bool makeHyperpagesAnimatedPagesPictures(const QDir& source)
 {
     return writeBmp(pubisPicture(), 24, picturePath(source, "Pubis1"))
         && writeBmp(asFourBit(pennocPicture()), 4, picturePath(source, "Pennoc"))
