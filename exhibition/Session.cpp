@@ -93,6 +93,8 @@ Session::~Session()
     disconnect(&m_runner, nullptr, this, nullptr);
     disconnect(&m_soundServer, nullptr, this, nullptr);
     disconnect(&m_viewer, nullptr, this, nullptr);
+    if (m_page)
+        disconnect(m_page.get(), nullptr, this, nullptr);
     m_sound.reset();
     if (m_runner.state() != QProcess::NotRunning)
         desktop::EndGroupNow(m_runner, static_cast<pid_t>(m_runner.processId()), RunnerEnding);
