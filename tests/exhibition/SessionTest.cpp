@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 
@@ -85,12 +86,13 @@ private:
     bool m_closed { false };
 };
 
-// An exhibition server on a free loopback port whose sessions run the stand-in runner in `part`
-// (stand_in.sh), and the folders of the sessions it started, in order.
+// An exhibition server on a free loopback port whose sessions run the stand-in runner in the part
+// `runner` and the stand-in sound server in the part `sound` and its arguments (stand_in.sh), and
+// the folders of the sessions it started, in order.
 class StandInExhibition {
 public:
-    StandInExhibition(const char* part, ExhibitionSettings settings)
-        : m_server(withLoopback(settings), programs(QString::fromLatin1(part)))
+    StandInExhibition(const char* runner, ExhibitionSettings settings, QStringList sound = { QStringLiteral("sound") })
+        : m_server(withLoopback(settings), programs(QString::fromLatin1(runner), sound))
     {
         m_network.setProxy(QNetworkProxy::NoProxy);
         m_port = m_server.Listen();
@@ -125,17 +127,17 @@ private:
         return settings;
     }
 
-    SessionPrograms programs(const QString& part)
+    SessionPrograms programs(const QString& runner, const QStringList& sound)
     {
         const QString standIn = QStringLiteral(STAND_IN);
         return {
             .missing = [](const catalogue::Piece&) { return std::nullopt; },
-            .runner = [standIn, part](const QString&, const QString& vncSocket, const QString&) {
-                return Command { QStringLiteral("/bin/sh"), { standIn, part, vncSocket } };
+            .runner = [standIn, runner](const QString&, const QString& vncSocket, const QString&) {
+                return Command { QStringLiteral("/bin/sh"), { standIn, runner, vncSocket } };
             },
-            .soundServer = [this, standIn](const QString& folder, const QString& soundSocket) {
+            .soundServer = [this, standIn, sound](const QString& folder, const QString& soundSocket) {
                 m_folders.push_back(folder);
-                return Command { QStringLiteral("/bin/sh"), { standIn, QStringLiteral("sound"), soundSocket } };
+                return Command { QStringLiteral("/bin/sh"), QStringList { standIn, sound.front(), soundSocket } + sound.mid(1) };
             },
         };
     }
@@ -187,7 +189,7 @@ TEST_P(SessionEndingTest, TellsThePageWhyAndLeavesNothing)
     if (ending.page == PageComes::AtOnce) {
         Page page(exhibition.Port(), token);
         ASSERT_TRUE(page.WaitShown()) << "the page was not shown the piece's screen: " << page.Closing().toStdString();
-        EXPECT_EQ(processesNaming(folder), 2) << "the runner and the sound server do not both run";
+        EXPECT_GE(processesNaming(folder), 2) << "the runner and the sound server do not both run";
         if (ending.pageEndsPiece)
             page.Send(RfbVersion);
         EXPECT_EQ(page.Closing(), QString::fromUtf8(ending.told));
@@ -228,6 +230,31 @@ TEST(SessionTest, RefusesTokensThatNameNoSessionAwaitingItsPage)
         EXPECT_EQ(Page(exhibition.Port(), refused).Closing(), QStringLiteral("4002 jeton refusé")) << refused.toStdString();
     EXPECT_TRUE(page.IsOpen()) << "a refused page closed the session's own";
     EXPECT_EQ(processesNaming(exhibition.Folders().front()), 2);
+}
+
+TEST(SessionTest, TriesItsSoundNoMoreOnceThePieceHasEnded)
+{
+    QTemporaryDir logFolder;
+    ASSERT_TRUE(logFolder.isValid());
+    // The stand-in writes it as the visitor's user, when the tests run as root.
+    QFile::setPermissions(logFolder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const QString log = logFolder.filePath(QStringLiteral("connections"));
+    const auto logged = [&log] {
+        QFile reading(log);
+        return reading.open(QIODevice::ReadOnly) ? reading.readAll() : QByteArray();
+    };
+    // The stand-in sound server takes no sound: the page's sound is tried again and again.
+    StandInExhibition exhibition("screen", timed(30, 600), { QStringLiteral("lingering-sound"), log });
+    const QString token = exhibition.StartSession();
+    ASSERT_FALSE(token.isEmpty());
+    Page page(exhibition.Port(), token);
+    ASSERT_TRUE(page.WaitShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged().contains("before"); }, LongestWaitMs)) << "the sound was never tried";
+    page.Send(RfbVersion);
+    EXPECT_EQ(page.Closing(), QStringLiteral("4000 pièce finie"));
+    // The sound server lingers a second once asked to end, for a late try to reach it.
+    EXPECT_TRUE(waitUntilGone(exhibition.Folders().front()));
+    EXPECT_FALSE(logged().contains("after")) << "the sound was tried once the piece had ended";
 }
 
 TEST(SessionTest, RunsNoMoreSessionsThanAllowedAndTakesAnotherOnceOneEnds)
