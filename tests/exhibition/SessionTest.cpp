@@ -68,7 +68,6 @@ public:
     }
 
     bool WaitShown() { return QTest::qWaitFor([this] { return m_shown == RfbVersion || m_closed; }, LongestWaitMs) && !m_closed; }
-    bool WaitOpen() { return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState || m_closed; }, LongestWaitMs) && !m_closed; }
     void Send(const QByteArray& bytes) { m_socket.sendBinaryMessage(bytes); }
     bool IsOpen() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
 
