@@ -52,7 +52,7 @@ public:
     const std::optional<PageClosing>& Untold() const { return m_untold; }
 
 signals:
-    // Once the runner has ended and the session's folder is gone.
+    // When the runner and the sound server have ended and the session's folder is gone; only once.
     void Ended();
 
 private:
