@@ -2,7 +2,6 @@
 
 #include "catalogue/Catalogue.h"
 #include "exhibition/BoundedListener.h"
-#include "contained/check/RunCheck.h"
 #include "exhibition/Session.h"
 #include "exhibition/StaticFiles.h"
 #include "exhibition/WebPages.h"
@@ -63,9 +62,10 @@ QHttpServerResponse refusal(const QString& message, Status status)
 }
 }
 
-ExhibitionServer::ExhibitionServer(ExhibitionSettings settings, QObject* parent)
+ExhibitionServer::ExhibitionServer(ExhibitionSettings settings, SessionPrograms programs, QObject* parent)
     : QObject(parent)
     , m_settings(std::move(settings))
+    , m_programs(std::move(programs))
 {
     addRoutes();
     connect(&m_http, &QAbstractHttpServer::newWebSocketConnection, this, &ExhibitionServer::takePage);
@@ -145,11 +145,11 @@ QHttpServerResponse ExhibitionServer::startSession(const QHttpServerRequest& req
         return refusal(QStringLiteral("Cette pièce n'existe pas."), Status::NotFound);
     if (m_stopped || full())
         return refusal(FullMessage(), Status::ServiceUnavailable);
-    if (const auto missing = contained::CheckRun(m_settings.programFolder, piece->name, true)) {
-        std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->message.toLocal8Bit().constData());
+    if (const auto missing = m_programs.missing(*piece)) {
+        std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->toLocal8Bit().constData());
         return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
     }
-    auto* session = new Session(newToken(), *piece, m_settings, this);
+    auto* session = new Session(newToken(), *piece, m_settings, m_programs, this);
     if (!session->Start()) {
         delete session;
         std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece->title.toLocal8Bit().constData());
@@ -189,7 +189,7 @@ void ExhibitionServer::takePage()
         // A token that names no session, or one whose page is already there; or a session that
         // ended before its page came, which the page is told.
         forgetOldEndings();
-        PageClosing closing { Refused, QStringLiteral("jeton refusé") };
+        PageClosing closing = ClosingOf(Refused);
         if (path.startsWith(prefix)) {
             if (const auto ended = m_endedUnseen.find(path.mid(prefix.size())); ended != m_endedUnseen.end()) {
                 closing = ended->second.first;
@@ -219,7 +219,7 @@ void ExhibitionServer::Stop(std::function<void()> done)
     for (const auto& [token, session] : m_sessions)
         running.push_back(session);
     for (Session* session : running)
-        session->End(ServerStopping, QStringLiteral("serveur arrêté"));
+        session->End(ClosingOf(ServerStopping));
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "exhibition/ExhibitionSettings.h"
 #include "exhibition/Session.h"
+#include "exhibition/SessionPrograms.h"
 
 #include <QDeadlineTimer>
 #include <QHttpServer>
@@ -22,7 +23,7 @@ class ExhibitionServer : public QObject {
     Q_OBJECT
 
 public:
-    explicit ExhibitionServer(ExhibitionSettings settings, QObject* parent = nullptr);
+    ExhibitionServer(ExhibitionSettings settings, SessionPrograms programs, QObject* parent = nullptr);
     ~ExhibitionServer() override;
 
     // The port listened on, 0 when listening failed.
@@ -38,6 +39,7 @@ private:
     void forgetOldEndings();
 
     ExhibitionSettings m_settings;
+    SessionPrograms m_programs;
     QHttpServer m_http;
     std::map<QString, Session*> m_sessions;
     // Sessions that ended before their page came, by token, kept for the grace period so that a

@@ -15,8 +15,7 @@ struct ExhibitionSettings {
     int timeLimitSeconds { 30 * 60 };
     // How long a session waits for its page to come (back) before it ends, in seconds.
     int graceSeconds { 10 };
-    // Where the runner and the pieces are, and where the VNC viewer's files are.
-    QString programFolder;
+    // Where the VNC viewer's files are.
     QString viewerFolder { QStringLiteral("/usr/share/novnc") };
     // The TURN server the sound may be relayed through (turn://user:password@host:port), if any.
     QString relay;

@@ -1,5 +1,6 @@
 #include "exhibition/Session.h"
 
+#include "desktop/GroupEnding.h"
 #include "exhibition/Confinement.h"
 #include "exhibition/SignallingMessage.h"
 
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
-#include <QStandardPaths>
 #include <QProcessEnvironment>
 
 #include <csignal>
@@ -18,14 +18,15 @@
 namespace exhibition {
 
 namespace {
-// How long the runner has to end everything before it is killed with what it started.
-constexpr int RunnerGraceMs = 8000;
+// The runner is asked to end everything it started, then killed with its group.
+constexpr desktop::GroupEnding RunnerEnding { .signal = SIGTERM, .wholeGroup = false, .graceMs = 8000 };
 // How often, and how many times, the VNC socket is looked for while the runner starts.
 constexpr int RetryMs = 100;
 constexpr int MostTries = 300;
-// How long the session's sound server has to open its socket, and to end.
+// How long the session's sound server has to open its socket, and to end; it leads no group.
 constexpr int SoundServerStartMs = 10000;
-constexpr int SoundServerEndMs = 3000;
+constexpr desktop::GroupEnding SoundServerEnding { .signal = SIGTERM, .wholeGroup = false, .graceMs = 3000 };
+constexpr pid_t NoGroup = 0;
 // A sound server whose socket has just appeared may not take connections yet: the sound is tried
 // again, so often and so many times.
 constexpr int SoundRetryMs = 200;
@@ -47,61 +48,58 @@ QJsonArray pageRelays(const QString& relay)
 }
 }
 
-Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings, QObject* parent)
+Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings,
+    const SessionPrograms& programs, QObject* parent)
     : QObject(parent)
     , m_token(std::move(token))
     , m_piece(piece.name)
     , m_settings(settings)
+    , m_programs(programs)
     , m_folder(QDir::tempPath() + QStringLiteral("/exhibition-XXXXXX"))
 {
     m_grace.setSingleShot(true);
     m_timeLimit.setSingleShot(true);
-    m_retry.setSingleShot(true);
+    m_viewerRetry.setSingleShot(true);
     m_soundServerStart.setSingleShot(true);
-    connect(&m_soundServerStart, &QTimer::timeout, this, [this] { End(NotStarted, QStringLiteral("pièce non démarrée")); });
+    m_soundRetry.setSingleShot(true);
+    connect(&m_soundServerStart, &QTimer::timeout, this, [this] { End(ClosingOf(NotStarted)); });
     connect(&m_soundServerFolder, &QFileSystemWatcher::directoryChanged, this, &Session::lookForSoundServer);
     connect(&m_soundServer, &QProcess::finished, this, &Session::soundServerEnded);
     connect(&m_runner, &QProcess::finished, this, &Session::runnerEnded);
     connect(&m_runner, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            End(NotStarted, QStringLiteral("pièce non démarrée"));
+            End(ClosingOf(NotStarted));
     });
-    connect(&m_grace, &QTimer::timeout, this, [this] { End(Refused, QStringLiteral("page partie")); });
-    connect(&m_timeLimit, &QTimer::timeout, this, [this] { End(TimeOver, QStringLiteral("temps écoulé")); });
-    connect(&m_retry, &QTimer::timeout, this, &Session::connectViewer);
-    m_soundRetry.setSingleShot(true);
+    connect(&m_grace, &QTimer::timeout, this, [this] { End({ Refused, QStringLiteral("page partie") }); });
+    connect(&m_timeLimit, &QTimer::timeout, this, [this] { End(ClosingOf(TimeOver)); });
+    connect(&m_viewerRetry, &QTimer::timeout, this, &Session::connectViewer);
     connect(&m_soundRetry, &QTimer::timeout, this, &Session::startSound);
     connect(&m_viewer, &QLocalSocket::connected, this, [this] {
-        m_screenShown = true;
+        if (m_phase == Phase::RunnerStarting)
+            m_phase = Phase::PieceShowing;
         m_viewer.write(m_waiting);
         m_waiting.clear();
     });
     connect(&m_viewer, &QLocalSocket::errorOccurred, this, [this] {
-        if (m_viewer.state() != QLocalSocket::ConnectedState && !m_ending && ++m_connectTries < MostTries)
-            m_retry.start(RetryMs);
+        if (m_viewer.state() != QLocalSocket::ConnectedState && m_phase < Phase::Ending && ++m_viewerTries < MostTries)
+            m_viewerRetry.start(RetryMs);
     });
     connect(&m_viewer, &QLocalSocket::readyRead, this, &Session::fromViewer);
 }
 
 Session::~Session()
 {
-    m_ending = true;
     // Nothing is told of what ends now: the session is going anyway.
     disconnect(&m_runner, nullptr, this, nullptr);
     disconnect(&m_soundServer, nullptr, this, nullptr);
+    disconnect(&m_viewer, nullptr, this, nullptr);
+    if (m_page)
+        disconnect(m_page.get(), nullptr, this, nullptr);
     m_sound.reset();
-    if (m_runner.state() != QProcess::NotRunning) {
-        m_runner.terminate();
-        if (!m_runner.waitForFinished(RunnerGraceMs))
-            kill(static_cast<pid_t>(-m_runner.processId()), SIGKILL);
-        m_runner.waitForFinished(RunnerGraceMs);
-    }
-    if (m_soundServer.state() != QProcess::NotRunning) {
-        m_soundServer.terminate();
-        if (!m_soundServer.waitForFinished(SoundServerEndMs))
-            m_soundServer.kill();
-        m_soundServer.waitForFinished(SoundServerEndMs);
-    }
+    if (m_runner.state() != QProcess::NotRunning)
+        desktop::EndGroupNow(m_runner, static_cast<pid_t>(m_runner.processId()), RunnerEnding);
+    if (m_soundServer.state() != QProcess::NotRunning)
+        desktop::EndGroupNow(m_soundServer, NoGroup, SoundServerEnding);
 }
 
 bool Session::Start()
@@ -114,14 +112,14 @@ bool Session::Start()
     return true;
 }
 
-QStringList Session::confined(const QString& program, const QStringList& arguments) const
-{
-    return ConfinementArguments({ m_settings.programFolder, m_folder.path() }) + QStringList { program } + arguments;
-}
-
 QString Session::soundSocket() const
 {
     return m_folder.filePath(QStringLiteral("sound"));
+}
+
+QString Session::vncSocket() const
+{
+    return m_folder.filePath(QStringLiteral("vnc"));
 }
 
 void Session::startRunner()
@@ -135,16 +133,15 @@ void Session::startRunner()
     m_runner.setProcessEnvironment(environment);
     m_runner.setStandardOutputFile(QProcess::nullDevice());
     m_runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The session ends when this server goes, however it goes (the signal is set once the user
-    // has changed, which clears it).
+    // The runner leads a group of its own, which ends with it. The session ends when this server
+    // goes, however it goes (the signal is set once the user has changed, which clears it).
     m_runner.setChildProcessModifier([] {
         setpgid(0, 0);
         DropRoot();
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
-    m_runner.start(QStandardPaths::findExecutable(QStringLiteral("bwrap")),
-        confined(m_settings.programFolder + QStringLiteral("/contained"),
-            { QStringLiteral("--vnc"), m_folder.filePath(QStringLiteral("vnc")), m_piece }));
+    const Command runner = m_programs.runner(m_folder.path(), vncSocket(), m_piece);
+    m_runner.start(runner.program, runner.arguments);
 }
 
 void Session::Attach(std::unique_ptr<QWebSocket> page)
@@ -155,7 +152,7 @@ void Session::Attach(std::unique_ptr<QWebSocket> page)
     connect(m_page.get(), &QWebSocket::textMessageReceived, this, &Session::fromPageText);
     connect(m_page.get(), &QWebSocket::disconnected, this, &Session::pageLeft);
     connectViewer();
-    if (m_soundServerReady)
+    if (m_phase != Phase::SoundServerStarting)
         startSound();
 }
 
@@ -175,15 +172,8 @@ bool Session::startSoundServer()
         DropRoot();
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
-    // Confined as the runner is; a null sink and the Unix socket in the session's folder only:
-    // no network, no devices.
-    m_soundServer.start(QStandardPaths::findExecutable(QStringLiteral("bwrap")),
-        confined(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")), {
-            QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--use-pid-file=no"),
-            QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"), QStringLiteral("--system=no"),
-            QStringLiteral("--load=module-null-sink sink_name=piece"),
-            QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + soundSocket(),
-        }));
+    const Command soundServer = m_programs.soundServer(m_folder.path(), soundSocket());
+    m_soundServer.start(soundServer.program, soundServer.arguments);
     if (!m_soundServer.waitForStarted())
         return false;
     // The piece must find its sound server when it opens its sound: the runner starts once the
@@ -197,9 +187,9 @@ bool Session::startSoundServer()
 
 void Session::lookForSoundServer()
 {
-    if (m_ending || m_soundServerReady || !QFileInfo::exists(soundSocket()))
+    if (m_phase != Phase::SoundServerStarting || !QFileInfo::exists(soundSocket()))
         return;
-    m_soundServerReady = true;
+    m_phase = Phase::RunnerStarting;
     m_soundServerStart.stop();
     m_soundServerFolder.removePath(m_folder.path());
     startRunner();
@@ -209,37 +199,34 @@ void Session::lookForSoundServer()
 
 void Session::soundServerEnded()
 {
-    if (m_ending)
+    if (m_phase == Phase::SoundServerStarting)
+        End(ClosingOf(NotStarted));
+    // The runner may still be ending, into a sound server that went first.
+    else if (m_phase == Phase::Ending && m_runner.state() == QProcess::NotRunning)
         finishEnding();
-    else if (!m_soundServerReady)
-        End(NotStarted, QStringLiteral("pièce non démarrée"));
 }
 
 void Session::stopSoundServer()
 {
-    if (m_soundServer.state() == QProcess::NotRunning) {
+    if (m_soundServer.state() == QProcess::NotRunning)
         finishEnding();
-        return;
-    }
-    // soundServerEnded() finishes.
-    m_soundServer.terminate();
-    QTimer::singleShot(SoundServerEndMs, this, [this] {
-        if (m_soundServer.state() != QProcess::NotRunning)
-            m_soundServer.kill();
-    });
+    else
+        desktop::EndGroupLater(m_soundServer, NoGroup, SoundServerEnding, this);
 }
 
 void Session::finishEnding()
 {
-    if (m_ended)
+    if (m_phase == Phase::Ended)
         return;
-    m_ended = true;
+    m_phase = Phase::Ended;
     m_folder.remove();
     emit Ended();
 }
 
 void Session::startSound()
 {
+    if (m_phase >= Phase::Ending)
+        return;
     m_sound = std::make_unique<SoundStream>(soundSocket(), m_settings.relay);
     connect(m_sound.get(), &SoundStream::Offer, this, [this](const QString& sdp) {
         sendText({ { QStringLiteral("type"), QStringLiteral("offer") }, { QStringLiteral("sdp"), sdp },
@@ -252,7 +239,7 @@ void Session::startSound()
     // Without its sound the piece still shows.
     if (!m_sound->Start()) {
         m_sound.reset();
-        if (!m_ending && ++m_soundTries < MostSoundTries)
+        if (++m_soundTries < MostSoundTries)
             m_soundRetry.start(SoundRetryMs);
     }
 }
@@ -262,7 +249,7 @@ void Session::fromPageText(const QString& text)
     QString refusal;
     const auto message = SignallingMessage::Read(text, refusal);
     if (!message) {
-        closePage(Refused, refusal);
+        closePage({ Refused, refusal });
         return;
     }
     if (!m_sound)
@@ -289,7 +276,7 @@ void Session::sendText(const QJsonObject& message)
 void Session::connectViewer()
 {
     if (m_viewer.state() == QLocalSocket::UnconnectedState)
-        m_viewer.connectToServer(m_folder.filePath(QStringLiteral("vnc")));
+        m_viewer.connectToServer(vncSocket());
 }
 
 void Session::fromViewer()
@@ -303,12 +290,12 @@ void Session::toViewer(const QByteArray& message)
 {
     QByteArray allowed;
     if (!m_filter.Feed(message, allowed)) {
-        closePage(Refused, m_filter.Refusal());
+        closePage({ Refused, m_filter.Refusal() });
         return;
     }
     // A page that sends faster than the piece's server takes it is not followed further.
     if (m_waiting.size() + m_viewer.bytesToWrite() + allowed.size() > MostWaitingBytes) {
-        closePage(Refused, QStringLiteral("trop de messages en attente"));
+        closePage({ Refused, QStringLiteral("trop de messages en attente") });
         return;
     }
     if (m_viewer.state() == QLocalSocket::ConnectedState)
@@ -326,56 +313,47 @@ void Session::pageLeft()
     m_viewer.abort();
     m_waiting.clear();
     m_filter = RfbClientFilter();
-    if (!m_ending)
+    if (m_phase < Phase::Ending)
         m_grace.start(m_settings.graceSeconds * 1000);
 }
 
-void Session::End(PageClose code, const QString& reason)
+void Session::End(const PageClosing& closing)
 {
-    if (m_ending)
+    if (m_phase >= Phase::Ending)
         return;
-    m_ending = true;
+    if (m_phase == Phase::SoundServerStarting)
+        m_soundServerFolder.removePath(m_folder.path());
+    m_phase = Phase::Ending;
+    m_soundServerStart.stop();
     m_grace.stop();
     m_timeLimit.stop();
-    m_retry.stop();
+    m_viewerRetry.stop();
     m_soundRetry.stop();
-    m_soundServerStart.stop();
-    closePage(code, reason);
-    if (m_runner.state() == QProcess::NotRunning) {
-        runnerEnded();
-        return;
-    }
-    m_runner.terminate();
-    QTimer::singleShot(RunnerGraceMs, this, [this] {
-        if (m_runner.state() != QProcess::NotRunning)
-            kill(static_cast<pid_t>(-m_runner.processId()), SIGKILL);
-    });
+    closePage(closing);
+    m_viewer.abort();
+    m_sound.reset();
+    // The sound server goes once the piece that plays into it has ended.
+    if (m_runner.state() == QProcess::NotRunning)
+        stopSoundServer();
+    else
+        desktop::EndGroupLater(m_runner, static_cast<pid_t>(m_runner.processId()), RunnerEnding, this);
 }
 
 void Session::runnerEnded()
 {
-    if (!m_ending) {
-        // The piece ended by itself (Escape, a click, its own end).
-        m_ending = true;
-        m_grace.stop();
-        m_timeLimit.stop();
-        m_retry.stop();
-        if (m_screenShown)
-            closePage(PieceEnded, QStringLiteral("pièce finie"));
-        else
-            closePage(NotStarted, QStringLiteral("pièce non démarrée"));
-    }
-    m_viewer.abort();
-    m_sound.reset();
-    stopSoundServer();
+    // The piece ended by itself (Escape, a click, its own end), or could not start.
+    if (m_phase < Phase::Ending)
+        End(ClosingOf(m_phase == Phase::PieceShowing ? PieceEnded : NotStarted));
+    else if (m_phase == Phase::Ending)
+        stopSoundServer();
 }
 
-void Session::closePage(PageClose code, const QString& reason)
+void Session::closePage(const PageClosing& closing)
 {
     if (m_page && m_page->state() == QAbstractSocket::ConnectedState)
-        m_page->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+        m_page->close(static_cast<QWebSocketProtocol::CloseCode>(closing.code), closing.reason);
     else if (!m_untold)
-        m_untold = PageClosing { code, reason };
+        m_untold = closing;
 }
 
 }

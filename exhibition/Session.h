@@ -2,7 +2,9 @@
 
 #include "catalogue/Catalogue.h"
 #include "exhibition/ExhibitionSettings.h"
+#include "exhibition/PageClosing.h"
 #include "exhibition/RfbClientFilter.h"
+#include "exhibition/SessionPrograms.h"
 #include "exhibition/SoundStream.h"
 
 #include <QJsonObject>
@@ -19,64 +21,62 @@
 
 namespace exhibition {
 
-// Why a page's socket was closed, as its page reads it.
-enum PageClose : quint16 {
-    PieceEnded = 4000,
-    TimeOver = 4001,
-    Refused = 4002,
-    ServerStopping = 4003,
-    // The piece's screen never came.
-    NotStarted = 4004,
-};
-
-// How a page's socket is closed: the code and the reason given with it.
-struct PageClosing {
-    PageClose code;
-    QString reason;
-};
-
-// One visitor's piece: the runner, confined, serving it over VNC through a socket in a folder of
-// the session's own, and the page's WebSocket, whose binary messages carry the VNC stream both ways
-// (what the page sends passes an RfbClientFilter first). The piece plays into a sound server of
-// the session's own, confined as the runner is, whose sound goes to the page over WebRTC; the
-// text messages of the page's socket carry the negotiation of that (SignallingMessage). The
-// runner starts once the sound server's socket appears, watched without blocking, so that a
-// slow start holds up no other session. It ends when the piece ends, when the
-// page has been away for the grace period, at the time limit, or when told; everything it
-// started and made goes with it.
+// One visitor's piece: the runner (SessionPrograms), serving it over VNC through a socket in a
+// folder of the session's own, and the page's WebSocket, whose binary messages carry the VNC
+// stream both ways (what the page sends passes an RfbClientFilter first). The piece plays into a
+// sound server of the session's own, whose sound goes to the page over WebRTC; the text messages
+// of the page's socket carry the negotiation of that (SignallingMessage). The runner starts once
+// the sound server's socket appears, watched without blocking, so that a slow start holds up no
+// other session. It ends when the piece ends, when the page has been away for the grace period,
+// at the time limit, or when told; everything it started and made goes with it.
 class Session : public QObject {
     Q_OBJECT
 
 public:
-    Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings, QObject* parent = nullptr);
+    Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings,
+        const SessionPrograms& programs, QObject* parent = nullptr);
     ~Session() override;
 
     // Starts the sound server, then the runner once it is ready; false when the sound server
     // could not be started. A start that fails later ends the session (NotStarted).
     bool Start();
     // True while no page is attached and the session goes on.
-    bool AwaitsPage() const { return !m_page && !m_ending; }
+    bool AwaitsPage() const { return !m_page && m_phase < Phase::Ending; }
     // Takes the page's socket, when AwaitsPage().
     void Attach(std::unique_ptr<QWebSocket> page);
-    // Ends the piece and closes the page's socket with `code`.
-    void End(PageClose code, const QString& reason);
+    // Ends the session: closes the page's socket with `closing`, stops every timer and retry and
+    // ends the runner, then the sound server. The one way into the ending.
+    void End(const PageClosing& closing);
     QString Token() const { return m_token; }
     // How the session ended, when no page was there to be told.
     const std::optional<PageClosing>& Untold() const { return m_untold; }
 
 signals:
-    // Once the runner has ended and the session's folder is gone.
+    // When the runner and the sound server have ended and the session's folder is gone; only once.
     void Ended();
 
 private:
+    enum class Phase {
+        // Until the sound server's socket appears.
+        SoundServerStarting,
+        // The runner is started; no page has seen the piece's screen yet.
+        RunnerStarting,
+        // A page has seen the piece's screen.
+        PieceShowing,
+        // Everything it started is asked to end.
+        Ending,
+        // Everything it started and made has gone.
+        Ended,
+    };
+
     void connectViewer();
     void fromViewer();
     void toViewer(const QByteArray& message);
     void pageLeft();
     void runnerEnded();
-    void closePage(PageClose code, const QString& reason);
-    QStringList confined(const QString& program, const QStringList& arguments) const;
+    void closePage(const PageClosing& closing);
     QString soundSocket() const;
+    QString vncSocket() const;
     bool startSoundServer();
     void lookForSoundServer();
     void soundServerEnded();
@@ -90,13 +90,14 @@ private:
     QString m_token;
     QString m_piece;
     const ExhibitionSettings& m_settings;
+    const SessionPrograms& m_programs;
+    Phase m_phase { Phase::SoundServerStarting };
     QTemporaryDir m_folder;
     QProcess m_runner;
     QProcess m_soundServer;
     // The session's folder while the sound server is awaited, and how long it is.
     QFileSystemWatcher m_soundServerFolder;
     QTimer m_soundServerStart;
-    bool m_soundServerReady { false };
     std::unique_ptr<SoundStream> m_sound;
     QTimer m_soundRetry;
     int m_soundTries { 0 };
@@ -107,11 +108,8 @@ private:
     QByteArray m_waiting;
     QTimer m_grace;
     QTimer m_timeLimit;
-    QTimer m_retry;
-    int m_connectTries { 0 };
-    bool m_screenShown { false };
-    bool m_ending { false };
-    bool m_ended { false };
+    QTimer m_viewerRetry;
+    int m_viewerTries { 0 };
     std::optional<PageClosing> m_untold;
 };
 

@@ -1,5 +1,7 @@
 #include "exhibition/WebPages.h"
 
+#include "exhibition/PageClosing.h"
+
 namespace exhibition {
 
 namespace {
@@ -48,13 +50,13 @@ QByteArray PiecePage(const catalogue::Piece& piece)
 {
     return page(piece.title,
         QStringLiteral("<script type=\"module\" src=\"/static/piece.js\"></script>\n"),
-        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-state=\"starting\">\n"
+        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-state=\"starting\">\n"
                        "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">La pièce démarre…</p></header>\n"
                        "<div id=\"screen\"></div>\n"
                        "<audio id=\"sound\"></audio>\n"
                        "<button id=\"start-sound\" type=\"button\" hidden>Cliquer pour le son</button>\n"
                        "</body>\n")
-            .arg(piece.id.toHtmlEscaped(), GalleryLink, piece.title.toHtmlEscaped()));
+            .arg(piece.id.toHtmlEscaped(), GalleryLink, piece.title.toHtmlEscaped(), PageCloseNames().toHtmlEscaped()));
 }
 
 QByteArray MessagePage(const QString& title, const QString& message)

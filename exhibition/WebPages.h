@@ -12,7 +12,8 @@ namespace exhibition {
 // The gallery: every piece with its picture, title and line, each leading to its page.
 QByteArray GalleryPage();
 
-// A piece's page, whose script (piece.js) starts a session and shows its screen.
+// A piece's page, whose script (piece.js) starts a session and shows its screen; its body's
+// data-closings names the codes its session's socket may be closed with (PageCloseNames).
 QByteArray PiecePage(const catalogue::Piece& piece);
 
 // A page that says something and leads back to the gallery (no places left, no such page).

@@ -1,5 +1,6 @@
 #include "desktop/TerminationSignals.h"
 #include "exhibition/ExhibitionServer.h"
+#include "exhibition/SessionPrograms.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -98,17 +99,17 @@ int main(int argc, char** argv)
 
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromStdString(commandName));
-    settings.programFolder = platform::ProgramFolder();
-    const QFileInfo runner(settings.programFolder + QStringLiteral("/contained"));
+    const QString programFolder = platform::ProgramFolder();
+    const QFileInfo runner(programFolder + QStringLiteral("/contained"));
     if (!runner.isFile() || !runner.isExecutable())
-        return refuse(QStringLiteral("le lanceur « contained » est introuvable dans %1.").arg(settings.programFolder));
+        return refuse(QStringLiteral("le lanceur « contained » est introuvable dans %1.").arg(programFolder));
     if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
         return refuse(QStringLiteral("pulseaudio, le serveur de son de chaque séance, est introuvable ; installez le paquet pulseaudio."));
     if (QStandardPaths::findExecutable(QStringLiteral("bwrap")).isEmpty())
         return refuse(QStringLiteral("bubblewrap, qui isole chaque séance, est introuvable ; installez le paquet bubblewrap."));
     if (!QFileInfo(settings.viewerFolder + QStringLiteral("/core/rfb.js")).isFile())
         return refuse(QStringLiteral("noVNC, qui montre l'écran des pièces dans les pages, est introuvable dans %1 ; installez le paquet novnc.").arg(settings.viewerFolder));
-    exhibition::ExhibitionServer server(settings);
+    exhibition::ExhibitionServer server(settings, exhibition::ConfinedPrograms(programFolder));
     const quint16 port = server.Listen();
     if (port == 0)
         return refuse(QStringLiteral("impossible d'écouter sur %1, port %2.").arg(settings.address.toString()).arg(settings.port));

@@ -11,14 +11,16 @@ function show(state, text) {
     status.textContent = text;
 }
 
-// What the server's closing codes mean for the visitor.
+// What the server's closings mean for the visitor, by the names the server gives their codes in
+// the body's data-closings.
 const closings = {
-    4000: ['ended', 'La pièce est finie.'],
-    4001: ['timeover', 'Le temps de la visite est écoulé.'],
-    4002: ['refused', 'La séance a été refusée.'],
-    4003: ['lost', 'Le serveur s\'est arrêté.'],
-    4004: ['refused', 'La pièce n\'a pas pu démarrer.'],
+    pieceEnded: ['ended', 'La pièce est finie.'],
+    timeOver: ['timeover', 'Le temps de la visite est écoulé.'],
+    refused: ['refused', 'La séance a été refusée.'],
+    serverStopping: ['lost', 'Le serveur s\'est arrêté.'],
+    notStarted: ['refused', 'La pièce n\'a pas pu démarrer.'],
 };
+const closingNames = JSON.parse(document.body.dataset.closings);
 
 async function startSession() {
     let answer;
@@ -57,7 +59,7 @@ if (token) {
         viewer.focus();
     });
     socket.addEventListener('close', (event) => {
-        const [state, text] = closings[event.code] || ['lost', 'La connexion avec la pièce est perdue.'];
+        const [state, text] = closings[closingNames[event.code]] || ['lost', 'La connexion avec la pièce est perdue.'];
         show(state, text);
     });
 }
