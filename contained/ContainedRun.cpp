@@ -101,6 +101,7 @@ void ContainedRun::Start()
         m_ownWindow = std::make_unique<NestedWindow>(QSize(ScreenWidth, ScreenHeight), m_title, m_present);
         m_window = m_ownWindow.get();
         connect(m_window, &NestedWindow::Closed, this, &ContainedRun::Stop);
+        connect(m_window, &NestedWindow::WayOutTaken, this, &ContainedRun::Stop);
         connect(m_window, &NestedWindow::Notice, this, &say);
         m_window->Open();
     }

@@ -117,10 +117,10 @@ void NestedWindow::present()
     showFullScreen();
     activateWindow();
     m_exit = std::make_unique<PresentationExit>(static_cast<std::uint32_t>(winId()));
-    connect(m_exit.get(), &PresentationExit::Held, this, &NestedWindow::Closed);
+    connect(m_exit.get(), &PresentationExit::Held, this, &NestedWindow::WayOutTaken);
     if (!m_exit->Grabbed())
         emit Notice(QStringLiteral("Ctrl+Alt+Q est déjà pris par un autre programme : "
-                                   "la présentation ne se quitte qu'en fermant sa fenêtre."));
+                                   "ce raccourci ne quitte pas la présentation."));
 }
 
 void NestedWindow::presentIfTooLarge()

@@ -22,8 +22,8 @@ class PresentationExit;
 // display modes): this window finds it by the title it was started with, takes it in as a child,
 // and follows it when the nested screen changes size. Keys typed into this window go on to the
 // nested screen, and a click on the nested screen lands where it is. The close box is this
-// window's: closing, or a presentation's own way out, asks the run to end the piece while its
-// display is still there.
+// window's: closing (Closed), or a presentation's own way out (WayOutTaken), asks whoever shows
+// the window to end the piece while its display is still there.
 class NestedWindow : public QWidget {
     Q_OBJECT
 
@@ -43,7 +43,10 @@ public:
     void StopPlacingClicks();
 
 signals:
+    // The window was asked to close: its close box, or the desktop's Alt+F4.
     void Closed();
+    // The presentation's own way out was held.
+    void WayOutTaken();
     // Something the user is to read on standard error.
     void Notice(const QString& message);
 

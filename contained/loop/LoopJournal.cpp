@@ -2,6 +2,7 @@
 
 #include "contained/SignalName.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace contained {
@@ -10,6 +11,13 @@ namespace {
 QString quoted(const QString& title)
 {
     return QStringLiteral("« %1 »").arg(title);
+}
+
+QString howItEnded(const QString& title, int code, QProcess::ExitStatus status)
+{
+    return status == QProcess::CrashExit
+        ? QStringLiteral("%1 s'est arrêtée sur le signal %2").arg(quoted(title), SignalName(code))
+        : QStringLiteral("%1 s'est terminée (code %2)").arg(quoted(title)).arg(code);
 }
 }
 
@@ -20,14 +28,33 @@ void LoopJournal::Started(const QString& title) const
 
 void LoopJournal::Ended(const QString& title, int code, QProcess::ExitStatus status, const QString& next) const
 {
-    QString event = status == QProcess::CrashExit
-        ? QStringLiteral("%1 s'est arrêtée sur le signal %2").arg(quoted(title), SignalName(code))
-        : QStringLiteral("%1 s'est terminée (code %2)").arg(quoted(title)).arg(code);
+    QString event = howItEnded(title, code, status);
     if (next == title)
         event += QStringLiteral(", relance");
     else if (!next.isEmpty())
         event += QStringLiteral(", place à %1").arg(quoted(next));
     write(event);
+}
+
+void LoopJournal::EndedForLeaving(const QString& title, int code, QProcess::ExitStatus status) const
+{
+    // The end the loop asked for (SIGTERM, or the piece's own way out of it) is no failure.
+    const bool asked = status == QProcess::NormalExit ? code == 0 : code == SIGTERM;
+    write(asked ? QStringLiteral("%1 arrêtée pour finir la boucle").arg(quoted(title)) : howItEnded(title, code, status));
+}
+
+void LoopJournal::BackingOff(const QString& title, int seconds) const
+{
+    write(QStringLiteral("%1 échoue dès son départ : elle reviendra de moins en moins souvent, au plus une fois toutes les %2 s, "
+                         "jusqu'à ce qu'une pièce tourne normalement")
+              .arg(quoted(title))
+              .arg(seconds));
+}
+
+void LoopJournal::CloseRefused() const
+{
+    write(QStringLiteral("fermeture de la présentation refusée : la boucle ne finit que par Ctrl+Alt+Q tenu une seconde "
+                         "ou par un signal d'arrêt"));
 }
 
 void LoopJournal::Unanswered(const QString& title, int seconds) const

@@ -7,11 +7,8 @@
 namespace contained {
 
 namespace {
-// A piece that ends as soon as it starts, before it shows a window (it refuses the display, or
-// crashes at once), comes back after a pause, so that the journal is not flooded; any other comes
-// back at once.
+// A piece that ends this soon, before it shows a window, has failed as it started.
 constexpr int ShortRunMs = 2000;
-constexpr int PauseMs = 500;
 // Longer than the run gives a piece asked to end before it kills its process group.
 constexpr int EndClientsMs = 5000;
 }
@@ -30,7 +27,8 @@ LoopRun::LoopRun(QString pieceFolder, QList<const catalogue::Piece*> pieces, QOb
         if (m_watch)
             m_watch->EndClients();
     });
-    connect(&m_window, &NestedWindow::Closed, this, &LoopRun::Stop);
+    connect(&m_window, &NestedWindow::WayOutTaken, this, &LoopRun::Stop);
+    connect(&m_window, &NestedWindow::Closed, this, [this] { m_journal.CloseRefused(); });
     connect(&m_window, &NestedWindow::Notice, this, [this](const QString& message) { m_journal.Notice(message); });
 }
 
@@ -77,10 +75,16 @@ void LoopRun::pieceEnded(int code, QProcess::ExitStatus status)
     const bool failedAtOnce = m_running.elapsed() < ShortRunMs && !(m_watch && m_watch->WindowShown());
     if (m_watch)
         m_watch->Pause();
-    m_journal.Ended(current().title, code, status, m_leaving ? QString() : next().title);
+    if (m_leaving) {
+        m_journal.EndedForLeaving(current().title, code, status);
+        return;
+    }
+    m_journal.Ended(current().title, code, status, next().title);
+    const int pause = m_restartPause.After(failedAtOnce);
+    if (m_restartPause.StartsBackingOff())
+        m_journal.BackingOff(current().title, RestartPause::MostMs / 1000);
     m_current = (m_current + 1) % m_pieces.size();
-    if (!m_leaving)
-        m_next.start(failedAtOnce ? PauseMs : 0);
+    m_next.start(pause);
 }
 
 void LoopRun::startNext()

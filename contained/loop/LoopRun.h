@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "contained/loop/LoopJournal.h"
+#include "contained/loop/RestartPause.h"
 #include "contained/NestedWindow.h"
 
 #include <QElapsedTimer>
@@ -23,8 +24,10 @@ class PieceWatch;
 // to the end, with one nested display and its window manager in it. When a piece ends, however it
 // ends, the next in the list (after the last, the first again) starts in the same display; a
 // piece that stops answering the window manager's ping or shows no window is ended first. A
-// nested display that went away is started again. Only the presentation's own way out, or a
-// termination signal, ends the loop. Each step goes to the journal.
+// nested display that went away is started again. A piece that fails as it starts comes back
+// less and less often. Only the presentation's own way out, or a termination signal, ends the
+// loop: nobody is there to close its window, and a close request is refused. Each step goes to
+// the journal.
 class LoopRun : public QObject {
     Q_OBJECT
 
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<PieceWatch> m_watch;
     // How long the piece has run.
     QElapsedTimer m_running;
+    RestartPause m_restartPause;
     QTimer m_next;
     // After a piece that no longer answers was asked to end: its windows' clients are ended next.
     QTimer m_endClients;

@@ -4,8 +4,10 @@
 # on stillpicture, SIGKILL, SIGSEGV) the next in the list starts, the first again after the last,
 # under the same black window and in the same nested display; a piece stopped by SIGSTOP answers
 # no ping and is ended, then replaced. Each start and end is one dated French line on standard
-# error. The presentation's own way out (Ctrl+Alt+Q held) ends the loop as SIGTERM does: with 0,
-# the last end told, and nothing left running. A piece that shows no window for 30 s is ended too.
+# error. A request to close the presentation (the desktop's Alt+F4) is refused: nobody attends the
+# loop. The presentation's own way out (Ctrl+Alt+Q held) ends the loop as SIGTERM does: with 0,
+# the piece's end told as the loop's own, and nothing left running. A piece that shows no window
+# for 30 s is ended too; one that fails as it starts comes back less and less often, told once.
 # A nested server killed under a piece is started again, under the same black window.
 # One row a case: the piece running | what happens to it | the piece next | whether the nested
 # server is the same or a new one | the journal's lines about it, split by ";".
@@ -35,6 +37,7 @@ events() {
 }
 
 starts_told() { events | grep -c " démarre$"; }
+started_at_least() { [ "$(starts_told)" -ge "$1" ]; }
 
 # Fails unless each of the lines split by ";" is in the journal, after the ones looked at so far.
 expect_events() { # expect_events <lines>
@@ -99,6 +102,13 @@ staying=$nested_pid
 sleep 10
 [ "$(piece_of "$runner_pid" pictureswap)" = "$staying" ] || fail "a piece that answers its pings was ended: $(events | tail -n 3)"
 
+# Closing the presentation's window, as the desktop's Alt+F4 asks, is refused and said.
+wmctrl -i -c "$presentation"
+wait_until 20 grep -qF "fermeture de la présentation refusée" "$e2e_work/piece.err" || fail "the refused close request is not in the journal: $(events | tail -n 3)"
+[ "$(piece_of "$runner_pid" pictureswap)" = "$staying" ] || fail "a close request on the presentation ended its piece: $(events | tail -n 3)"
+window_shown "$presentation" || fail "a close request closed the presentation"
+echo "close request refused: ok"
+
 # The way out, held a second.
 note_processes
 xdotool keydown ctrl+alt+q
@@ -107,7 +117,7 @@ xdotool keyup ctrl+alt+q
 expect_exit 0
 expect_gone 10 "after the loop's way out" "${seen_pids[@]}"
 expect_display_released "$nested" "$server_pid"
-expect_events "« $swap » s'est arrêtée sur le signal 15 (SIGTERM);fin de la boucle"
+expect_events "« $swap » arrêtée pour finir la boucle;fin de la boucle"
 echo "way out: ok"
 
 # Asked to end from outside, as a service manager does; the piece's name in any case.
@@ -121,7 +131,7 @@ kill -TERM "$runner_pid"
 expect_exit 0 20
 expect_gone 10 "after SIGTERM to the loop" "${seen_pids[@]}"
 expect_display_released "$nested" "$server_pid"
-expect_events "« $swap » s'est arrêtée sur le signal 15 (SIGTERM);fin de la boucle"
+expect_events "« $swap » arrêtée pour finir la boucle;fin de la boucle"
 echo "SIGTERM: ok"
 
 # A piece that shows no window: after 30 s it is ended, and comes back. The runner beside a
@@ -143,4 +153,23 @@ expect_events "« $still » démarre;« $still » ne montre aucune fenêtre depu
 kill -TERM "$runner_pid"
 expect_exit 0 20
 echo "windowless: ok"
+
+# A piece that fails as it starts: it comes back after half a second, then a second, two, four…
+# and the journal says so once, not at every start.
+failing=$e2e_work/failing
+mkdir -p "$failing"
+cp "$runner" "$failing/contained"
+printf '#!/bin/sh\nexit 1\n' >"$failing/stillpicture"
+chmod +x "$failing/stillpicture"
+"$failing/contained" --loop stillpicture 2>"$e2e_work/piece.err" &
+runner_pid=$!
+piece_pid=$runner_pid
+told=0
+wait_until 60 started_at_least 5 || fail "the failing piece did not come back four times: $(events)"
+expect_events "« $still » démarre;« $still » s'est terminée (code 1), relance;« $still » démarre;« $still » s'est terminée (code 1), relance"
+backing_off=$(events | grep -c "échoue dès son départ")
+[ "$backing_off" = 1 ] || fail "the journal told the failing piece's back-off $backing_off times: $(events)"
+kill -TERM "$runner_pid"
+expect_exit 0 20
+echo "failing at once: ok"
 echo "contained loop: ok"
