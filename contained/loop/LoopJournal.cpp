@@ -67,6 +67,11 @@ void LoopJournal::Windowless(const QString& title, int seconds) const
     write(QStringLiteral("%1 ne montre aucune fenêtre depuis %2 s : arrêt").arg(quoted(title)).arg(seconds));
 }
 
+void LoopJournal::BoxUnanswered(const QString& title, int seconds) const
+{
+    write(QStringLiteral("%1 attend depuis %2 s la réponse à une boîte de message : arrêt").arg(quoted(title)).arg(seconds));
+}
+
 void LoopJournal::DisplayLost(const QString& title) const
 {
     write(QStringLiteral("l'écran imbriqué s'est arrêté sous %1, relance de l'écran").arg(quoted(title)));

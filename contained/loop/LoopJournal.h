@@ -22,6 +22,7 @@ public:
     void CloseRefused() const;
     void Unanswered(const QString& title, int seconds) const;
     void Windowless(const QString& title, int seconds) const;
+    void BoxUnanswered(const QString& title, int seconds) const;
     void DisplayLost(const QString& title) const;
     void Notice(const QString& message) const;
     void Left() const;

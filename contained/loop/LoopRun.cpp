@@ -65,6 +65,7 @@ void LoopRun::pieceStarted()
         m_watch = std::make_unique<PieceWatch>(m_run->NestedDisplayName());
         connect(m_watch.get(), &PieceWatch::Unanswered, this, &LoopRun::endUnanswered);
         connect(m_watch.get(), &PieceWatch::Windowless, this, &LoopRun::endWindowless);
+        connect(m_watch.get(), &PieceWatch::BoxUnanswered, this, &LoopRun::endBoxUnanswered);
     }
     m_watch->Watch();
 }
@@ -106,6 +107,12 @@ void LoopRun::endUnanswered()
 void LoopRun::endWindowless()
 {
     m_journal.Windowless(current().title, PieceWatch::WindowlessMs / 1000);
+    endPiece();
+}
+
+void LoopRun::endBoxUnanswered()
+{
+    m_journal.BoxUnanswered(current().title, PieceWatch::BoxAnswerMs / 1000);
     endPiece();
 }
 

@@ -23,7 +23,8 @@ class PieceWatch;
 // keyboard: a presentation on the whole screen, whose black window stays up from the first piece
 // to the end, with one nested display and its window manager in it. When a piece ends, however it
 // ends, the next in the list (after the last, the first again) starts in the same display; a
-// piece that stops answering the window manager's ping or shows no window is ended first. A
+// piece that stops answering the window manager's ping, shows no window, or waits on a box that
+// nobody answers, is ended first. A
 // nested display that went away is started again. A piece that fails as it starts comes back
 // less and less often. Only the presentation's own way out, or a termination signal, ends the
 // loop: nobody is there to close its window, and a close request is refused. Each step goes to
@@ -52,6 +53,7 @@ private:
     void runFinished(int status);
     void endUnanswered();
     void endWindowless();
+    void endBoxUnanswered();
     void endPiece();
     void startNext();
     const catalogue::Piece& current() const { return *m_pieces[m_current]; }

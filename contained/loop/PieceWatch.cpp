@@ -33,6 +33,8 @@ PieceWatch::PieceWatch(const QString& display)
     m_clientList = atom(m_connection, "_NET_CLIENT_LIST");
     m_protocols = atom(m_connection, "WM_PROTOCOLS");
     m_ping = atom(m_connection, "_NET_WM_PING");
+    m_windowType = atom(m_connection, "_NET_WM_WINDOW_TYPE");
+    m_dialogType = atom(m_connection, "_NET_WM_WINDOW_TYPE_DIALOG");
     // The answers are sent to the root window, for the window manager and those who listen to
     // what happens to it (as Qt sends them) or below it (as others do). The window manager's list
     // changes there too: a window listed for a moment between two looks is seen.
@@ -70,6 +72,7 @@ void PieceWatch::Pause()
 {
     m_look.stop();
     m_unanswered.clear();
+    m_boxes.clear();
 }
 
 void PieceWatch::EndClients()
@@ -87,6 +90,7 @@ void PieceWatch::look()
     const QList<xcb_window_t> windows = clientWindows();
     if (windows.isEmpty()) {
         m_unanswered.clear();
+        m_boxes.clear();
         if (m_sinceWindow.elapsed() >= WindowlessMs) {
             Pause();
             emit Windowless();
@@ -97,6 +101,18 @@ void PieceWatch::look()
     m_windowShown = true;
     // Windows gone meanwhile owe nothing.
     m_unanswered.removeIf([&windows](const auto& pinged) { return !windows.contains(pinged.key()); });
+    m_boxes.removeIf([&windows](const auto& box) { return !windows.contains(box.key()); });
+    for (const xcb_window_t window : windows) {
+        if (!m_boxes.contains(window) && isBox(window))
+            m_boxes.insert(window, m_clock.elapsed());
+    }
+    for (const qint64 shown : std::as_const(m_boxes)) {
+        if (m_clock.elapsed() - shown >= BoxAnswerMs) {
+            Pause();
+            emit BoxUnanswered();
+            return;
+        }
+    }
     for (const qint64 sent : std::as_const(m_unanswered)) {
         if (m_clock.elapsed() - sent >= AnswerMs) {
             Pause();
@@ -158,6 +174,18 @@ bool PieceWatch::offersPing(xcb_window_t window)
     const auto* protocols = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / 4;
     return std::find(protocols, protocols + count, m_ping) != protocols + count;
+}
+
+bool PieceWatch::isBox(xcb_window_t window)
+{
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 0, window, m_windowType, XCB_ATOM_ATOM, 0, 32), nullptr));
+    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        return false;
+    const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    // The first type is the one the window means; the others are fallbacks.
+    return count > 0 && types[0] == m_dialogType;
 }
 
 void PieceWatch::ping(xcb_window_t window)

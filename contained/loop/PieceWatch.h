@@ -39,15 +39,20 @@ public:
     // started in a session of its own) then ends too.
     void EndClients();
 
-    // How long a window may take to answer, and a piece to show its first window.
+    // How long a window may take to answer, a piece to show its first window, and a box (an
+    // error a piece cannot go on without, a question) to wait for an answer that nobody at an
+    // exhibition gives.
     static constexpr int AnswerMs = 6000;
     static constexpr int WindowlessMs = 30000;
+    static constexpr int BoxAnswerMs = 30000;
 
 signals:
     // A window did not answer the ping in time; the watch pauses.
     void Unanswered();
     // No window has shown for WindowlessMs; the watch pauses.
     void Windowless();
+    // A box (a dialog window) has waited BoxAnswerMs for its answer; the watch pauses.
+    void BoxUnanswered();
 
 private:
     void look();
@@ -55,6 +60,7 @@ private:
     void propertyChanged(const xcb_property_notify_event_t& event);
     QList<xcb_window_t> clientWindows();
     bool offersPing(xcb_window_t window);
+    bool isBox(xcb_window_t window);
     void ping(xcb_window_t window);
 
     xcb_connection_t* m_connection { nullptr };
@@ -62,6 +68,8 @@ private:
     xcb_atom_t m_clientList { 0 };
     xcb_atom_t m_protocols { 0 };
     xcb_atom_t m_ping { 0 };
+    xcb_atom_t m_windowType { 0 };
+    xcb_atom_t m_dialogType { 0 };
     std::unique_ptr<QSocketNotifier> m_notifier;
     QTimer m_look;
     // Since the last window was seen, or the piece started.
@@ -70,6 +78,8 @@ private:
     QElapsedTimer m_clock;
     // The windows pinged and not answered yet, with when (on m_clock) the ping went.
     QHash<xcb_window_t, qint64> m_unanswered;
+    // The boxes shown, with when (on m_clock) each was first seen.
+    QHash<xcb_window_t, qint64> m_boxes;
 };
 
 }

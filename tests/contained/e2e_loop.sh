@@ -7,7 +7,8 @@
 # error. A request to close the presentation (the desktop's Alt+F4) is refused: nobody attends the
 # loop. The presentation's own way out (Ctrl+Alt+Q held) ends the loop as SIGTERM does: with 0,
 # the piece's end told as the loop's own, and nothing left running. A piece that shows no window
-# for 30 s is ended too; one that fails as it starts comes back less and less often, told once.
+# for 30 s is ended too, and so is one whose box waits 30 s for an answer (Kallo1 without its
+# sound file); one that fails as it starts comes back less and less often, told once.
 # A nested server killed under a piece is started again, under the same black window.
 # One row a case: the piece running | what happens to it | the piece next | whether the nested
 # server is the same or a new one | the journal's lines about it, split by ";".
@@ -153,6 +154,25 @@ expect_events "« $still » démarre;« $still » ne montre aucune fenêtre depu
 kill -TERM "$runner_pid"
 expect_exit 0 20
 echo "windowless: ok"
+
+# A piece that waits on its error box: Kallo1 beside no sound file. After 30 s it is ended, and
+# comes back.
+boxed=$e2e_work/boxed
+mkdir -p "$boxed"
+cp "$runner" "$(dirname "$runner")/Kallo1" "$boxed/"
+scope=$(catalogue_title Kallo1) || fail "Kallo1 has no title in the catalogue"
+"$boxed/contained" --loop Kallo1 2>"$e2e_work/piece.err" &
+runner_pid=$!
+piece_pid=$runner_pid
+told=0
+first=$(wait_for_output 30 piece_of "$runner_pid" Kallo1) || fail "the loop did not start Kallo1"
+wait_until 90 grep -qF "la réponse à une boîte de message" "$e2e_work/piece.err" || fail "a piece waiting on its box was left running: $(events)"
+expect_gone 10 "Kallo1 waiting on its box" "$first"
+wait_until 30 started_at_least 2 || fail "Kallo1 did not come back after its box: $(events)"
+expect_events "« $scope » démarre;« $scope » attend depuis 30 s la réponse à une boîte de message : arrêt;« $scope » s'est arrêtée sur le signal 15 (SIGTERM), relance;« $scope » démarre"
+kill -TERM "$runner_pid"
+expect_exit 0 20
+echo "box unanswered: ok"
 
 # A piece that fails as it starts: it comes back after half a second, then a second, two, four…
 # and the journal says so once, not at every start.
