@@ -106,7 +106,8 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--web-copy") == 0) {
             webCopy = true;
         } else if (std::strcmp(argv[i], "--record") == 0) {
-            if (i + 1 == argc || record)
+            // An option after it is no file name ("--record --help" records into nothing).
+            if (i + 1 == argc || record || argv[i + 1][0] == '-')
                 return refuseTogether("--record s'écrit une fois, suivi du fichier où enregistrer.");
             record = argv[++i];
         } else if (std::strcmp(argv[i], "--vnc") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
@@ -148,7 +149,7 @@ int main(int argc, char** argv)
     }
     const QString recordFile = record ? QString::fromLocal8Bit(record) : QString();
     if (record) {
-        if (const auto refusal = contained::CheckRecording(recordFile)) {
+        if (const auto refusal = contained::CheckRecording(recordFile, webCopy)) {
             std::fprintf(stderr, "contained : %s\n", refusal->message.toLocal8Bit().constData());
             return refusal->status;
         }

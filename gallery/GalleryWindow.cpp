@@ -8,11 +8,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -124,8 +126,10 @@ void GalleryWindow::recordPiece()
     const QString file = askRecordingFile(*piece);
     if (file.isEmpty())
         return;
-    if (startRun(item, showingOptions() << QStringLiteral("--record") << file))
-        m_status->setText(QStringLiteral("« %1 » tourne dans sa fenêtre, enregistrée dans « %2 » ; la galerie attend sa fin.")
+    if (!startRun(item, showingOptions() << QStringLiteral("--record") << file))
+        return;
+    m_recordingFile = file;
+    m_status->setText(QStringLiteral("« %1 » tourne dans sa fenêtre, enregistrée dans « %2 » ; la galerie attend sa fin.")
                               .arg(m_running->title, file));
 }
 
@@ -159,9 +163,30 @@ QString GalleryWindow::askRecordingFile(const catalogue::Piece& piece)
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Enregistrer"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
+    // The toolkit would ask in English: the gallery asks itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString file = dialog.selectedFiles().constFirst();
+    return QFileInfo::exists(file) && !replaceRecording(file) ? QString() : file;
+}
+
+bool GalleryWindow::replaceRecording(const QString& file)
+{
+    // The runner never records over a file: the earlier one goes only when the person says so.
+    QMessageBox question(QMessageBox::Warning, QStringLiteral("Remplacer l'enregistrement"),
+        QStringLiteral("« %1 » existe déjà. Le remplacer ? L'enregistrement qu'il contient sera perdu.")
+            .arg(QFileInfo(file).fileName()),
+        QMessageBox::NoButton, this);
+    QPushButton* replace = question.addButton(QStringLiteral("&Remplacer"), QMessageBox::DestructiveRole);
+    question.setDefaultButton(question.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole));
+    question.exec();
+    if (question.clickedButton() != replace)
+        return false;
+    if (QFile::remove(file))
+        return true;
+    m_status->setText(QStringLiteral("« %1 » n'a pas pu être remplacé.").arg(file));
+    return false;
 }
 
 bool GalleryWindow::startRun(QListWidgetItem* item, const QStringList& options)
@@ -170,6 +195,7 @@ bool GalleryWindow::startRun(QListWidgetItem* item, const QStringList& options)
         return false;
     m_running = catalogue::FindPiece(item->data(PieceDelegate::NameRole).toString());
     m_runErrors.clear();
+    m_recordingFile.clear();
     m_run.start(platform::ProgramFile(QStringLiteral("contained")), options + QStringList { m_running->name });
     if (!m_run.waitForStarted()) {
         m_status->setText(QStringLiteral("Impossible de lancer « %1 » : %2.").arg(m_running->title, m_run.errorString()));
@@ -187,7 +213,12 @@ void GalleryWindow::pieceEnded(int exitCode, QProcess::ExitStatus exitStatus)
     }
     setWaiting(false);
     const int status = exitStatus == QProcess::NormalExit ? exitCode : 128 + exitCode;
-    if (status == 0) {
+    if (status == 0 && !m_recordingFile.isEmpty()) {
+        // Also on standard error, beside the runner's own line.
+        const QString saved = QStringLiteral("« %1 » a été enregistrée dans « %2 ».").arg(m_running->title, m_recordingFile);
+        m_status->setText(saved);
+        std::fprintf(stderr, "gallery : %s\n", saved.toLocal8Bit().constData());
+    } else if (status == 0) {
         m_status->setText(Guide);
     } else {
         // Also where the session keeps what its programs say, for one who looks later.

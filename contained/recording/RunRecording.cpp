@@ -67,12 +67,22 @@ Room roomOn(const QString& folder)
 }
 }
 
-std::optional<Refusal> CheckRecording(const QString& file)
+std::optional<Refusal> CheckRecording(const QString& file, bool webCopy)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
         return Refusal { StatusRecordingFailed, QStringLiteral("FFmpeg est introuvable, l'enregistrement est impossible ; "
                                                                "installez le paquet ffmpeg.") };
+    if (QFileInfo(file).isDir())
+        return Refusal { StatusRecordingFailed, QStringLiteral("« %1 » est un dossier : donnez le nom du fichier où enregistrer.")
+                                                    .arg(QFileInfo(file).absoluteFilePath()) };
     const QString base = baseOf(file);
+    // A person's recording is never lost to the next one.
+    for (const QString& made : webCopy ? QStringList { QStringLiteral(".mkv"), QStringLiteral(".webm") } : QStringList { QStringLiteral(".mkv") }) {
+        if (QFileInfo(base + made).exists() && !QFileInfo(base + made).isDir())
+            return Refusal { StatusRecordingFailed, QStringLiteral("« %1%2 » existe déjà et ne sera pas remplacé : choisissez un autre nom, "
+                                                                   "ou supprimez d'abord l'ancien enregistrement.")
+                                                        .arg(base, made) };
+    }
     const QFileInfo folder(QFileInfo(base).absolutePath());
     if (!folder.isDir())
         return Refusal { StatusRecordingFailed, QStringLiteral("le dossier « %1 » où enregistrer n'existe pas.").arg(folder.filePath()) };

@@ -17,9 +17,10 @@ namespace contained {
 
 struct Refusal;
 
-// Looks, before anything is started, for what a recording to `file` needs: FFmpeg installed, and a
-// folder that exists and may be written to. Nothing when all is there.
-std::optional<Refusal> CheckRecording(const QString& file);
+// Looks, before anything is started, for what a recording to `file` (and its web copy) needs:
+// FFmpeg installed, a folder that exists and may be written to, room on its disk, and no earlier
+// recording of that name, which would be lost. Nothing when all is there.
+std::optional<Refusal> CheckRecording(const QString& file, bool webCopy);
 
 // A contained run recorded losslessly by FFmpeg: the nested screen at a steady rate (1024x768 at
 // 30 pictures a second, a smaller screen in its middle on black) and only the piece's sound (from

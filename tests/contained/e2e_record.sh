@@ -176,20 +176,33 @@ if [ "${#mounter[@]}" -gt 0 ]; then
     [ "$(stat -c %s "$e2e_work/plein.mkv")" -ge $((16 * 1024 * 1024)) ] || fail "only $(stat -c %s "$e2e_work/plein.mkv") bytes were recorded on the small disk"
 fi
 
-# Refused before anything starts: no nested server is left behind, nothing is written.
-mkdir -p "$e2e_work/no-ffmpeg"
+# Refused before anything starts: no nested server is left behind, nothing is written, and an
+# earlier recording of the same name is kept as it was.
+mkdir -p "$e2e_work/no-ffmpeg" "$e2e_work/a folder"
 for tool in Xephyr openbox; do ln -s "$(command -v "$tool")" "$e2e_work/no-ffmpeg/$tool"; done
+echo "an earlier recording" >"$e2e_work/kept.mkv"
+echo "an earlier web copy" >"$e2e_work/copied.webm"
 refusals=(
-    "env PATH=$e2e_work/no-ffmpeg|$e2e_work/out|FFmpeg est introuvable, l'enregistrement est impossible ; installez le paquet ffmpeg."
-    "env|$e2e_work/nowhere/out|le dossier « $e2e_work/nowhere » où enregistrer n'existe pas."
+    "env PATH=$e2e_work/no-ffmpeg|$e2e_work/out||FFmpeg est introuvable, l'enregistrement est impossible ; installez le paquet ffmpeg."
+    "env|$e2e_work/nowhere/out||le dossier « $e2e_work/nowhere » où enregistrer n'existe pas."
+    "env|$e2e_work/kept||« $e2e_work/kept.mkv » existe déjà et ne sera pas remplacé : choisissez un autre nom, ou supprimez d'abord l'ancien enregistrement."
+    "env|$e2e_work/copied.mkv|--web-copy|« $e2e_work/copied.webm » existe déjà et ne sera pas remplacé : choisissez un autre nom, ou supprimez d'abord l'ancien enregistrement."
+    "env|$e2e_work/a folder||« $e2e_work/a folder » est un dossier : donnez le nom du fichier où enregistrer."
 )
 for row in "${refusals[@]}"; do
-    IFS='|' read -r prefix file words <<<"$row"
+    IFS='|' read -r prefix file options words <<<"$row"
     read -ra prefix_words <<<"$prefix"
-    "${prefix_words[@]}" "$runner" --record "$file" stillpicture 2>"$e2e_work/refused.err"
+    before=$(cat "${file%.mkv}".mkv "${file%.mkv}".webm 2>/dev/null | md5sum)
+    # shellcheck disable=SC2086 # the options are words
+    "${prefix_words[@]}" "$runner" --record "$file" $options stillpicture 2>"$e2e_work/refused.err"
     seen=$?
     [ "$seen" -eq 4 ] || fail "--record $file ended with $seen, expected 4: $(cat "$e2e_work/refused.err")"
     grep -qxF "contained : $words" "$e2e_work/refused.err" || fail "--record $file said \"$(cat "$e2e_work/refused.err")\", expected \"$words\""
-    [ ! -e "$file.mkv" ] || fail "a refused recording wrote $file.mkv"
+    [ "$(cat "${file%.mkv}".mkv "${file%.mkv}".webm 2>/dev/null | md5sum)" = "$before" ] || fail "a refused recording to $file wrote or changed a file"
 done
+# An option where the file's name should be is refused as bad use, and names no file.
+(cd "$e2e_work" && "$runner" --record --help stillpicture 2>"$e2e_work/refused.err")
+seen=$?
+[ "$seen" -eq 2 ] || fail "--record --help ended with $seen, expected 2: $(cat "$e2e_work/refused.err")"
+[ ! -e "$e2e_work/--help.mkv" ] || fail "--record --help recorded into --help.mkv"
 echo "contained record: ok"
