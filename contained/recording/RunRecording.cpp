@@ -111,6 +111,10 @@ void RunRecording::Start(const QString& display)
         fail(QStringLiteral("impossible de préparer le son de la pièce sur le serveur de son : %1").arg(error));
         return;
     }
+    // A sink just made sleeps in a long block until woken, and the encoder's sound would then come
+    // late and by fits for a second or so, its times running ahead of its samples: woken before
+    // the encoder listens, the sink hands each sample over as it plays it.
+    m_sink.Wake();
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0 || !m_guardian.Start()) {
         fail(QStringLiteral("impossible de préparer l'enregistrement."));
@@ -212,8 +216,6 @@ void RunRecording::readProgress()
         if (!m_recording && line.startsWith("frame=") && line.mid(6).toLongLong() > 0) {
             m_recording = true;
             m_firstPicture.stop();
-            // The encoder listens to the sink by now.
-            m_sink.Wake();
             emit Recording();
         }
     }
