@@ -121,6 +121,10 @@ void RunRecording::Start(const QString& display)
         fail(QStringLiteral("impossible de préparer le son de la pièce sur le serveur de son : %1").arg(error));
         return;
     }
+    // A sink just made sleeps in a long block until woken, and the encoder's sound would then come
+    // late and by fits for a second or so, its times running ahead of its samples: woken before
+    // the encoder listens, the sink hands each sample over as it plays it.
+    m_sink.Wake();
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0 || !m_guardian.Start()) {
         fail(QStringLiteral("impossible de préparer l'enregistrement."));
@@ -194,10 +198,11 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         QStringLiteral("-i"), m_sink.Monitor(),
         QStringLiteral("-copyts"),
         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
-        // The sound keeps the times the sound server gives it, as it plays into the sink: where
-        // none came for a while (the sink woken from idle, a busy machine), silence fills the gap
-        // so that what follows stays at its time, instead of moving up by the samples missing;
-        // small jitter is smoothed without a break or an overlap.
+        // The sound keeps the times the sound server gives it, as it plays into the sink, which
+        // is awake before the encoder listens: where none came for a while (a busy machine),
+        // silence fills the gap so that what follows stays at its time, instead of moving up by
+        // the samples missing; times that wander by less than 50 ms leave the samples one after
+        // another, without a break or an overlap.
         QStringLiteral("-filter:a"), QStringLiteral("asetpts=PTS-%1/TB,aresample=async=1:min_hard_comp=0.05").arg(origin),
         // Each picture on the grid of 30 a second, at the tick it was taken on: a tick the grabber
         // left out (a busy machine) is a gap, not a copy that the encoder would work on too.
@@ -222,8 +227,6 @@ void RunRecording::readProgress()
         if (!m_recording && line.startsWith("frame=") && line.mid(6).toLongLong() > 0) {
             m_recording = true;
             m_firstPicture.stop();
-            // The encoder listens to the sink by now.
-            m_sink.Wake();
             emit Recording();
         }
     }

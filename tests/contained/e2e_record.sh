@@ -111,7 +111,9 @@ for row in "${rows[@]}"; do
         ;;
     smaller)
         wait_until 20 screen_is 800x600 "$nested" || fail "letterfield did not switch the nested screen to 800x600"
-        sleep 2
+        # The piece starts as soon as the recording has its first picture: 3 s more after the
+        # switch make a file of 4 s or more, however quickly the piece switched.
+        sleep 3
         still_screenshot "$e2e_work/shot.png"
         ;;
     esac
