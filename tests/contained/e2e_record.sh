@@ -2,11 +2,11 @@
 # A contained run recorded with --record, on a test desktop with a sound server: each piece runs
 # some seconds, ends one of the ways a run ends (the piece itself, the window closed, SIGTERM to
 # the runner), and leaves FILE.mkv complete: FFV1 at 1024x768 and FLAC at 44100 Hz in stereo,
-# decodable to its end, its pictures the nested screen's pixel for pixel (the cursor the nested
-# server draws, which its screenshots leave out, aside), its sound the piece's only, while the
-# test desktop's output still hears it. A disk that fills up while recording stops it with a
-# French message and status 4, what was recorded still playable. Then the refusals: no FFmpeg, no
-# folder to write in.
+# decodable to its end, with pictures from its start on, the nested screen's pixel for pixel (the
+# cursor the nested server draws, which its screenshots leave out, aside), its sound the piece's
+# only, while the test desktop's output still hears it. A disk that fills up while recording stops
+# it with a French message and status 4, what was recorded still playable. Then the refusals: no
+# FFmpeg, no folder to write in, an earlier recording of the same name, a folder as the file.
 # With --web-copy, FILE.webm follows, in VP9 and Opus, as long as the recording.
 # One row a case: piece | what happens during the run | how the run ends | runner options.
 # e2e_record.sh <contained>
@@ -23,6 +23,15 @@ rows=(
 # What the recording holds, one stream a line: "ffv1,1024,768,bgr0" and "flac,44100,2".
 streams_of() { # streams_of <file.mkv>
     ffprobe -v error -show_entries stream=codec_name,width,height,pix_fmt,sample_rate,channels -of csv=p=0 "$1" | sed 's/,*$//'
+}
+
+# Fails when the recording's pictures leave a second or more without one, from its start on: a
+# busy machine may skip a few ticks, not the run's first seconds.
+expect_pictures_throughout() { # expect_pictures_throughout <file.mkv>
+    local gap
+    gap=$(ffprobe -v error -select_streams v -show_entries packet=pts_time -of csv=p=0 "$1" \
+        | awk 'NR == 1 && $1 >= 1 { printf "0 to %s\n", $1; exit } NR > 1 && $1 - last >= 1 { printf "%s to %s\n", last, $1; exit } { last = $1 }')
+    [ -z "$gap" ] || fail "$1 has no picture from $gap s"
 }
 
 # The recording's sound as raw 16-bit stereo at 44100 Hz, as sound.sh measures it.
@@ -126,6 +135,7 @@ for row in "${rows[@]}"; do
     grep -qF "enregistré dans « $file.mkv »" "$e2e_work/piece.err" || fail "the runner did not say where $piece was recorded: $(cat "$e2e_work/piece.err")"
     [ "$(streams_of "$file.mkv")" = "$(printf 'ffv1,1024,768,bgr0\nflac,44100,2')" ] || fail "$piece.mkv holds: $(streams_of "$file.mkv")"
     expect_playable "$file.mkv" 4
+    expect_pictures_throughout "$file.mkv"
     sound_of "$file.mkv" "$e2e_work/recorded.raw" || fail "no sound in $piece.mkv"
     case "$during" in
     still)
