@@ -26,9 +26,11 @@ constexpr int FirstPictureMs = 20000;
 constexpr int FinishMs = 20000;
 // As FFmpeg ends on Ctrl+C: it stops reading, then writes the index.
 constexpr desktop::GroupEnding AsOnCtrlC { SIGINT, false, FinishMs };
-constexpr int RoomCheckMs = 500;
-// Below this much free room the recording stops: what it takes for a few seconds of pictures that
-// do not compress and the file's index. A small disk keeps a quarter of its size instead.
+constexpr int RoomCheckMs = 250;
+// How long the encoder may still write once asked to finish: the pictures it holds, the index.
+constexpr int FinishWritingMs = 500;
+// What the recording leaves free on its disk: room for a few seconds of pictures that do not
+// compress. A small disk keeps a quarter of its size instead.
 constexpr qint64 RoomReserve = 256LL * 1024 * 1024;
 
 QString baseOf(const QString& file)
@@ -224,6 +226,8 @@ void RunRecording::readProgress()
     while ((end = m_progress.indexOf('\n')) >= 0) {
         const QByteArray line = m_progress.left(end).trimmed();
         m_progress.remove(0, end + 1);
+        if (line.startsWith("out_time_us="))
+            m_recordedUs = std::max(m_recordedUs, line.mid(12).toLongLong());
         if (!m_recording && line.startsWith("frame=") && line.mid(6).toLongLong() > 0) {
             m_recording = true;
             m_firstPicture.stop();
@@ -247,11 +251,18 @@ void RunRecording::encoderEnded()
 void RunRecording::checkRoom()
 {
     const Room room = roomOn(QFileInfo(m_base).absolutePath());
-    if (room.free < 0 || room.free >= room.reserve)
+    if (room.free < 0)
+        return;
+    if (!m_roomForecast) {
+        m_roomForecast.emplace(room.reserve, RoomCheckMs + FinishWritingMs);
+        m_roomClock.start();
+    }
+    if (!m_roomForecast->MustStop(m_roomClock.elapsed(), room.free))
         return;
     Finish();
-    fail(QStringLiteral("le disque est presque plein : l'enregistrement s'est arrêté ; ce qui a été enregistré "
-                        "reste lisible dans « %1.mkv ».").arg(m_base));
+    fail(QStringLiteral("le disque est presque plein : l'enregistrement s'est arrêté au bout de %1 s ; ce qui a été "
+                        "enregistré reste lisible dans « %2.mkv ».")
+             .arg(QString::number(static_cast<double>(m_recordedUs) / 1e6, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), m_base));
 }
 
 void RunRecording::Finish()

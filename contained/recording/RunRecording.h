@@ -2,9 +2,11 @@
 
 #include "contained/ChildGuardian.h"
 #include "contained/recording/PieceSink.h"
+#include "contained/recording/RoomForecast.h"
 #include "contained/recording/ScreenGrabber.h"
 #include "contained/recording/SoundDelay.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -29,7 +31,8 @@ std::optional<Refusal> CheckRecording(const QString& file, bool webCopy);
 // pictures come timed when they were taken, the sound by the clock as it arrives, both from the
 // grabber's first tick, so that they stay in step. The encoder is
 // asked to end as FFmpeg ends on Ctrl+C, so that the file is complete, also when the disk fills
-// up: the recording is then stopped while there is still room for the file's index.
+// up: the recording is then stopped early enough, at the pace the disk has been filling, for the
+// file to end whole and the disk to keep its reserve.
 class RunRecording : public QObject {
     Q_OBJECT
 
@@ -78,6 +81,11 @@ private:
     QByteArray m_progress;
     QTimer m_firstPicture;
     QTimer m_room;
+    // Whether to stop for the disk's sake, from its first look on.
+    std::optional<RoomForecast> m_roomForecast;
+    QElapsedTimer m_roomClock;
+    // How much the encoder has recorded, as it tells.
+    qint64 m_recordedUs { 0 };
     qint64 m_encoderGroup { 0 };
     bool m_recording { false };
     bool m_finishing { false };

@@ -160,8 +160,14 @@ for row in "${rows[@]}"; do
 done
 
 # A disk that fills up while recording (a small file system of the test's own, mounted where
-# only the run sees it): the recording stops with a French message and status 4, and what was
-# recorded stays playable. The file is copied out before the file system goes.
+# only the run sees it): the recording stops with a French message and status 4, early enough,
+# whatever the piece's pace of writing, for the file to end whole and the disk to keep a quarter of
+# itself free. The file is copied out before the file system goes.
+# One row a case: piece | the disk's size in MiB | the least of it the recording fills, in MiB.
+small_disks=(
+    "stillpicture|32|12"
+    "cursororbit|20|1"
+)
 small=$e2e_work/small
 mkdir -p "$small"
 if [ "$(id -u)" -eq 0 ]; then
@@ -172,21 +178,25 @@ else
     mounter=()
     echo "contained record: SKIPPED the full disk, as neither root nor a user namespace may mount a small file system here"
 fi
-if [ "${#mounter[@]}" -gt 0 ]; then
+for row in "${small_disks[@]}"; do
+    [ "${#mounter[@]}" -gt 0 ] || break
+    IFS='|' read -r piece size least <<<"$row"
     # shellcheck disable=SC2016 # expanded by the inner shell
-    "${mounter[@]}" sh -c 'mount -t tmpfs -o size=32m tmpfs "$1" || exit 99
-        "$2" --record "$1/plein" stillpicture
+    "${mounter[@]}" sh -c 'mount -t tmpfs -o size="$4"m tmpfs "$1" || exit 99
+        "$2" --record "$1/plein" "$5"
         status=$?
         cp "$1/plein.mkv" "$3/plein.mkv"
-        exit "$status"' sh "$small" "$runner" "$e2e_work" 2>"$e2e_work/piece.err" &
+        df -B1 --output=avail "$1" | tail -n 1 >"$3/left"
+        exit "$status"' sh "$small" "$runner" "$e2e_work" "$size" "$piece" 2>"$e2e_work/piece.err" &
     piece_pid=$!
     expect_exit 4 300
-    grep -qxF "contained : le disque est presque plein : l'enregistrement s'est arrêté ; ce qui a été enregistré reste lisible dans « $small/plein.mkv »." "$e2e_work/piece.err" \
-        || fail "a full disk was told as: $(cat "$e2e_work/piece.err")"
-    expect_playable "$e2e_work/plein.mkv" 2
-    # The disk is a quarter free when the recording stops: it had filled most of the rest.
-    [ "$(stat -c %s "$e2e_work/plein.mkv")" -ge $((16 * 1024 * 1024)) ] || fail "only $(stat -c %s "$e2e_work/plein.mkv") bytes were recorded on the small disk"
-fi
+    grep -qxE "contained : le disque est presque plein : l'enregistrement s'est arrêté au bout de [0-9]+,[0-9] s ; ce qui a été enregistré reste lisible dans « $small/plein.mkv »." "$e2e_work/piece.err" \
+        || fail "a full disk under $piece was told as: $(cat "$e2e_work/piece.err")"
+    expect_playable "$e2e_work/plein.mkv" 0.1
+    [ "$(cat "$e2e_work/left")" -ge $((size * 1024 * 1024 / 4)) ] || fail "$piece left only $(cat "$e2e_work/left") bytes free on a disk of $size MiB"
+    [ "$(stat -c %s "$e2e_work/plein.mkv")" -ge $((least * 1024 * 1024)) ] || fail "only $(stat -c %s "$e2e_work/plein.mkv") bytes of $piece were recorded on a disk of $size MiB"
+    echo "$piece on a disk of $size MiB: ok"
+done
 
 # Refused before anything starts: no nested server is left behind, nothing is written, and an
 # earlier recording of the same name is kept as it was.
