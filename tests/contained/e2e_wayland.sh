@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A contained piece on a Wayland desktop: weston (shown through its X11 back end on the test
-# desktop) with Xwayland. There the runner's window is an Xwayland window, and cursororbit
+# desktop) with Xwayland, its Qt platform set to Wayland as such a session sets it. There the
+# runner's window is an Xwayland window, and cursororbit
 # inside it still moves its pointer round the circle; the cursor the nested server draws itself
 # moves in pictures of that window; Escape, typed with the pointer outside the window, ends it.
 # Presented there, letterfield switches its nested display and shows in the middle of the black
@@ -23,7 +24,9 @@ desktop=$DISPLAY
 weston_window=$(wait_for_output 10 find_windows --onlyvisible --class "^Weston Compositor$") || fail "weston shows no window"
 read -r weston_x weston_y _ < <(window_area "$weston_window")
 
-export DISPLAY=$xwayland WAYLAND_DISPLAY=pieces-wayland
+# As a Wayland session sets them, Qt's platform among them: the runner and the pieces still take
+# X11.
+export DISPLAY=$xwayland WAYLAND_DISPLAY=pieces-wayland QT_QPA_PLATFORM=wayland
 start_contained "$runner" cursororbit
 toplevel=$(window_titled "$(catalogue_title cursororbit)") || fail "no window titled as cursororbit on Xwayland"
 window=$(wait_for_nested_screen "$toplevel") || exit 1
