@@ -114,8 +114,11 @@ for row in "${rows[@]}"; do
         wait "$other_pid"
         ;;
     tone)
+        # Kallo0 hums and falls silent at random, for up to 11 s: the run goes on until its tone
+        # has been heard, and a little after, so that the recording holds it.
         start_recording "$e2e_work/heard.raw"
-        sleep 5
+        wait_until 60 heard "$e2e_work/heard.raw" 15000 || fail "Kallo0 hummed nothing in a minute"
+        sleep 1
         stop_recording
         ;;
     smaller)
