@@ -3,7 +3,7 @@
 # in French, after the command as typed, with status 2; piece names are taken in any case, each of
 # a loop's; --web takes --port and --listen, and no piece. The build it configures makes the
 # pieces, the runner, the gallery and the web exhibition, and neither the generators nor the
-# benchmarks.
+# benchmarks, and has nothing to do when nothing changed.
 # run.sh <source folder>
 source "$(dirname "$0")/support/e2e.sh"
 source "$(dirname "$0")/support/catalogue.sh"
@@ -63,5 +63,8 @@ cmake -S "$top" -B "$e2e_work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 linked=$(ninja -C "$e2e_work/build" -t commands all | grep -o ' -o bin/[^ ]*' | sed 's| -o bin/||' | sort)
 wanted=$({ catalogue_pieces; echo contained; echo gallery; echo exhibition; } | sort)
 [ "$linked" = "$wanted" ] || fail "the first build links: $(echo "$linked" | tr '\n' ' '), expected: $(echo "$wanted" | tr '\n' ' ')"
+# Nothing to do is nothing done: no folder is looked through again at each start, which would
+# make every ./run say so.
+! grep -q "Re-checking globbed directories" "$e2e_work/build/build.ninja" || fail "./run's build looks through globbed folders at every start"
 
 echo "./run: ok"
