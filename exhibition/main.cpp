@@ -104,6 +104,8 @@ int main(int argc, char** argv)
         }
     }
 
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromStdString(commandName));
     if (settings.relay.has_value() != !turnSecretFile.isEmpty())
         return refuse(QStringLiteral("--turn et --turn-secret-file vont ensemble."));
     if (settings.relay) {
@@ -118,9 +120,6 @@ int main(int argc, char** argv)
             return refuse(QStringLiteral("le serveur TURN « %1 » est introuvable.").arg(settings.relay->host));
         settings.relay->addresses = found.addresses();
     }
-
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QString::fromStdString(commandName));
     const QString programFolder = platform::ProgramFolder();
     const QFileInfo runner(programFolder + QStringLiteral("/contained"));
     if (!runner.isFile() || !runner.isExecutable())
