@@ -1,6 +1,6 @@
 """Where a web session's sound goes, in a network namespace of this test's own: the loopback and a
-tun interface that takes the default route, so that anything sent beyond the loopback leaves
-through it and is read here, and reaches nobody.
+virtual Ethernet interface that takes the default route, so that anything sent beyond the loopback
+leaves through it and is seen here, and reaches nobody.
 A server listening on 127.0.0.1 and relaying through a TURN server with a secret in a file: the
 secret is in no command line and in nothing a page receives; the page gets a time-limited username
 and the credential derived from it; the server's own relay requests carry credentials so derived;
@@ -11,13 +11,11 @@ anything else.
 Run as root in a network namespace of its own: unshare --net python3 web_network.py <programs>"""
 
 import base64
-import fcntl
 import hashlib
 import hmac
 import json
 import os
 import re
-import select
 import socket
 import struct
 import subprocess
@@ -56,29 +54,35 @@ def run(*command):
 
 
 class LeavingPackets:
-    """The network beyond the loopback: a tun interface that takes the default route, whose UDP
-    packets over IPv4, read here and sent nowhere, are kept as (address, port)."""
-    TUNSETIFF = 0x400454CA
-    IFF_TUN = 0x0001
-    IFF_NO_PI = 0x1000
+    """The network beyond the loopback: one end of a pair of virtual Ethernet interfaces, which
+    takes the default route and whose other end has no address, and the UDP packets over IPv4 that
+    leave through it, seen by a packet socket, as (address, port)."""
+    ETH_P_ALL = 0x0003
 
     def __init__(self):
         self.seen = []
-        self._tun = os.open("/dev/net/tun", os.O_RDWR | os.O_NONBLOCK)
-        fcntl.ioctl(self._tun, self.TUNSETIFF, struct.pack("16sH", b"probe0", self.IFF_TUN | self.IFF_NO_PI))
         run("ip", "link", "set", "lo", "up")
+        run("ip", "link", "add", "probe0", "type", "veth", "peer", "name", "probe1")
+        # Nothing waits for a neighbour's answer: every packet leaves at once.
+        run("ip", "link", "set", "probe0", "arp", "off")
         run("ip", "addr", "add", "198.51.100.1/24", "dev", "probe0")
+        run("ip", "link", "set", "probe1", "up")
         run("ip", "link", "set", "probe0", "up")
         run("ip", "route", "add", "default", "dev", "probe0")
+        self._socket = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(self.ETH_P_ALL))
+        self._socket.bind(("probe0", 0))
+        self._socket.settimeout(0.2)
         self._going = True
         self._thread = threading.Thread(target=self._watch, daemon=True)
         self._thread.start()
 
     def _watch(self):
         while self._going:
-            if not select.select([self._tun], [], [], 0.2)[0]:
+            try:
+                frame = self._socket.recv(65536)
+            except socket.timeout:
                 continue
-            packet = os.read(self._tun, 65536)
+            packet = frame[14:] if frame[12:14] == b"\x08\x00" else b""
             if len(packet) < 24 or packet[0] >> 4 != 4 or packet[9] != 17:
                 continue
             header = (packet[0] & 0x0F) * 4
@@ -88,7 +92,7 @@ class LeavingPackets:
     def stop(self):
         self._going = False
         self._thread.join()
-        os.close(self._tun)
+        self._socket.close()
 
 
 MAGIC = 0x2112A442
