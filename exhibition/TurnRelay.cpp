@@ -19,7 +19,7 @@ std::optional<TurnRelay> TurnRelay::FromUrl(const QString& text, QString& refusa
 {
     const QUrl url(text, QUrl::StrictMode);
     if (url.isValid() && !url.userInfo().isEmpty()) {
-        refusal = QStringLiteral("le serveur TURN « %1 » porte un mot de passe : donnez turn://hôte:port et le secret partagé "
+        refusal = QStringLiteral("le serveur TURN « %1 » porte des identifiants : donnez turn://hôte:port et le secret partagé "
                                  "avec le serveur TURN dans un fichier (--turn-secret-file FICHIER).")
                       .arg(url.toDisplayString(QUrl::RemoveUserInfo));
         return std::nullopt;
