@@ -216,7 +216,8 @@ void Session::finishEnding()
 
 void Session::startSound()
 {
-    if (m_phase >= Phase::Ending)
+    // The sound goes to the page that is there, at the address it comes from.
+    if (m_phase >= Phase::Ending || !m_page)
         return;
     // The sound goes to the visitor's own address or through the TURN server, gathered on the
     // address the server listens on unless it listens on all.
