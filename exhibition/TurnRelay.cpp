@@ -17,13 +17,13 @@ QString hostInUrl(const QString& host)
 
 std::optional<TurnRelay> TurnRelay::FromUrl(const QString& text, QString& refusal)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    if (url.isValid() && !url.userInfo().isEmpty()) {
-        refusal = QStringLiteral("le serveur TURN « %1 » porte des identifiants : donnez turn://hôte:port et le secret partagé "
-                                 "avec le serveur TURN dans un fichier (--turn-secret-file FICHIER).")
-                      .arg(url.toDisplayString(QUrl::RemoveUserInfo));
+    // Credentials are never repeated, not even in a refusal.
+    if (text.contains(QLatin1Char('@'))) {
+        refusal = QStringLiteral("le serveur TURN porte des identifiants : donnez turn://hôte:port et le secret partagé "
+                                 "avec le serveur TURN dans un fichier (--turn-secret-file FICHIER).");
         return std::nullopt;
     }
+    const QUrl url(text, QUrl::StrictMode);
     const bool onlyHostAndPort = url.path().isEmpty() && !url.hasQuery() && !url.hasFragment();
     if (!url.isValid() || url.scheme() != QLatin1String("turn") || url.host().isEmpty() || !onlyHostAndPort || url.port() == 0) {
         refusal = QStringLiteral("serveur TURN invalide « %1 » (turn://hôte:port).").arg(text);
