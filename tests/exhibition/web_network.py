@@ -284,11 +284,12 @@ def main():
     sessions = os.path.join(work, "tmp")
     os.mkdir(sessions)
     os.chmod(sessions, 0o1777)
+    log = open(os.path.join(work, "server.log"), "w+")
     server = subprocess.Popen(
         [os.path.join(programs, "exhibition"), "--port", "0", "--listen", "127.0.0.1", "--sessions", "1",
          "--time-limit", str(TIME_LIMIT_MINUTES), "--turn", f"turn://127.0.0.1:{turn.port}",
          "--turn-secret-file", secret_file],
-        stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=sessions))
+        stdout=subprocess.PIPE, stderr=log, text=True, env=dict(os.environ, TMPDIR=sessions))
     try:
         announced = server.stdout.readline()
         if "http://127.0.0.1:" not in announced:
@@ -310,7 +311,8 @@ def main():
             fail(f"the page was offered the relays {relays}")
         username, credential = relays[0].get("username", ""), relays[0].get("credential", "")
         if not expiry_holds(username) or credential != derived(username):
-            fail(f"the page got the TURN credentials {username!r} {credential!r}, not time-limited ones derived from the secret")
+            fail(f"the page got the TURN credentials {username!r} {credential!r},"
+                 " not time-limited ones derived from the secret")
         print("page's TURN credentials: ok", flush=True)
 
         # The server's own relay requests, once asked for credentials.
@@ -367,8 +369,14 @@ def main():
         print("nothing beyond the loopback, no SSDP: ok", flush=True)
         page.socket.close()
         server.terminate()
-        if server.wait(30) != 0:
-            fail(f"the server ended with {server.returncode}")
+        ended = server.wait(30)
+        log.seek(0)
+        said = log.read()
+        sys.stderr.write(said)
+        if ended != 0:
+            fail(f"the server ended with {ended}")
+        if SECRET in said:
+            fail("the server wrote the TURN secret out")
     finally:
         if server.poll() is None:
             server.kill()
