@@ -1,7 +1,11 @@
 #pragma once
 
+#include "exhibition/TurnRelay.h"
+
 #include <QHostAddress>
 #include <QString>
+
+#include <optional>
 
 namespace exhibition {
 
@@ -17,8 +21,8 @@ struct ExhibitionSettings {
     int graceSeconds { 10 };
     // Where the VNC viewer's files are.
     QString viewerFolder { QStringLiteral("/usr/share/novnc") };
-    // The TURN server the sound may be relayed through (turn://user:password@host:port), if any.
-    QString relay;
+    // The TURN server the sound may be relayed through, if any.
+    std::optional<TurnRelay> relay;
 };
 
 }

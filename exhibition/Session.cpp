@@ -4,11 +4,11 @@
 #include "exhibition/Confinement.h"
 #include "exhibition/SignallingMessage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QUrl>
 #include <QProcessEnvironment>
 
 #include <csignal>
@@ -34,18 +34,9 @@ constexpr int MostSoundTries = 25;
 // The most of what the page sent that may wait for the VNC server to take it.
 constexpr qint64 MostWaitingBytes = 256 * 1024;
 
-// The relay as the page's peer connection names it ({urls, username, credential}).
-QJsonArray pageRelays(const QString& relay)
-{
-    if (relay.isEmpty())
-        return {};
-    const QUrl url(relay);
-    return { QJsonObject {
-        { QStringLiteral("urls"), QStringLiteral("turn:%1:%2").arg(url.host()).arg(url.port(3478)) },
-        { QStringLiteral("username"), url.userName() },
-        { QStringLiteral("credential"), url.password() },
-    } };
-}
+// How long a page's and the sound's TURN credentials outlast the session's time limit: the TURN
+// server's clock may differ from this one's.
+constexpr qint64 TurnCredentialsSpareSeconds = 5 * 60;
 }
 
 Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings,
@@ -225,12 +216,29 @@ void Session::finishEnding()
 
 void Session::startSound()
 {
-    if (m_phase >= Phase::Ending)
+    // The sound goes to the page that is there, at the address it comes from.
+    if (m_phase >= Phase::Ending || !m_page)
         return;
-    m_sound = std::make_unique<SoundStream>(soundSocket(), m_settings.relay);
-    connect(m_sound.get(), &SoundStream::Offer, this, [this](const QString& sdp) {
+    // The sound goes to the visitor's own address or through the TURN server, gathered on the
+    // address the server listens on unless it listens on all.
+    SoundRoutes routes;
+    const bool listensOnAll = m_settings.address == QHostAddress::Any || m_settings.address == QHostAddress::AnyIPv4
+        || m_settings.address == QHostAddress::AnyIPv6;
+    if (!listensOnAll)
+        routes.local = m_settings.address;
+    routes.remotes.append(m_page->peerAddress());
+    QJsonArray pageRelays;
+    if (m_settings.relay) {
+        const TurnCredentials credentials = m_settings.relay->CredentialsUntil(
+            QDateTime::currentSecsSinceEpoch() + m_settings.timeLimitSeconds + TurnCredentialsSpareSeconds);
+        routes.relay = m_settings.relay->PeerUrl(credentials);
+        routes.remotes.append(m_settings.relay->addresses);
+        pageRelays.append(m_settings.relay->PageServer(credentials));
+    }
+    m_sound = std::make_unique<SoundStream>(soundSocket(), std::move(routes));
+    connect(m_sound.get(), &SoundStream::Offer, this, [this, pageRelays](const QString& sdp) {
         sendText({ { QStringLiteral("type"), QStringLiteral("offer") }, { QStringLiteral("sdp"), sdp },
-            { QStringLiteral("iceServers"), pageRelays(m_settings.relay) } });
+            { QStringLiteral("iceServers"), pageRelays } });
     });
     connect(m_sound.get(), &SoundStream::Candidate, this, [this](int lineIndex, const QString& candidate) {
         sendText({ { QStringLiteral("type"), QStringLiteral("ice") }, { QStringLiteral("candidate"), candidate },

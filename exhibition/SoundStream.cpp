@@ -31,10 +31,12 @@ void initialiseOnce()
 }
 }
 
-SoundStream::SoundStream(const QString& soundServer, const QString& relay, QObject* parent)
+SoundStream::SoundStream(const QString& soundServer, SoundRoutes routes, QObject* parent)
     : QObject(parent)
     , m_soundServer(soundServer)
-    , m_relay(relay)
+    , m_relay(std::move(routes.relay))
+    , m_local(routes.local)
+    , m_remotes(std::move(routes.remotes))
 {
     initialiseOnce();
 }
@@ -70,6 +72,8 @@ bool SoundStream::Start()
     gst_object_unref(source);
     if (!m_relay.isEmpty())
         g_object_set(m_peer, "turn-server", m_relay.toUtf8().constData(), nullptr);
+    if (!limitNetwork())
+        return false;
     g_signal_connect(m_peer, "on-negotiation-needed", G_CALLBACK(&SoundStream::negotiationNeeded), this);
     g_signal_connect(m_peer, "on-ice-candidate", G_CALLBACK(&SoundStream::candidateFound), this);
     // The page only listens.
@@ -84,6 +88,32 @@ bool SoundStream::Start()
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return false;
     return true;
+}
+
+bool SoundStream::limitNetwork()
+{
+    GstWebRTCICE* ice = nullptr;
+    g_object_get(m_peer, "ice-agent", &ice, nullptr);
+    if (!ice)
+        return false;
+    // libnice's own agent: webrtcbin offers no other way to these.
+    GObject* agent = nullptr;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent"))
+        g_object_get(ice, "agent", &agent, nullptr);
+    bool limited = agent != nullptr;
+    if (agent) {
+        // UPnP would search the local networks for routers (SSDP) and ask them to open ports.
+        g_object_set(agent, "upnp", FALSE, nullptr);
+        g_object_unref(agent);
+    }
+    // Set before any stream gathers: libnice then gathers on that address only, loopback included.
+    if (limited && !m_local.isNull()) {
+        gboolean added = FALSE;
+        g_signal_emit_by_name(ice, "add-local-ip-address", m_local.toString().toUtf8().constData(), &added);
+        limited = added;
+    }
+    gst_object_unref(ice);
+    return limited;
 }
 
 // On webrtcbin's thread: makes the offer, keeps it as its own and hands it to the Qt side.
@@ -137,7 +167,8 @@ void SoundStream::Release()
 void SoundStream::TakeAnswer(const QString& sdp)
 {
     GstSDPMessage* message = nullptr;
-    if (gst_sdp_message_new_from_text(sdp.toUtf8().constData(), &message) != GST_SDP_OK)
+    // webrtcbin tries the candidates an answer carries as it tries those given one by one.
+    if (gst_sdp_message_new_from_text(m_remotes.Filtered(sdp).toUtf8().constData(), &message) != GST_SDP_OK)
         return;
     GstWebRTCSessionDescription* answer = gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, message);
     g_signal_emit_by_name(m_peer, "set-remote-description", answer, nullptr);
@@ -146,7 +177,7 @@ void SoundStream::TakeAnswer(const QString& sdp)
 
 void SoundStream::TakeCandidate(int lineIndex, const QString& candidate)
 {
-    if (candidate.isEmpty())
+    if (candidate.isEmpty() || !m_remotes.Allows(candidate))
         return;
     g_signal_emit_by_name(m_peer, "add-ice-candidate", static_cast<guint>(lineIndex), candidate.toUtf8().constData());
 }

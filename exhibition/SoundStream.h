@@ -1,5 +1,8 @@
 #pragma once
 
+#include "exhibition/CandidateRule.h"
+
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
@@ -7,19 +10,30 @@ typedef struct _GstElement GstElement;
 
 namespace exhibition {
 
+// Where a sound stream may go.
+struct SoundRoutes {
+    // The one address the server's candidates are gathered on; null: every interface's.
+    QHostAddress local;
+    // The TURN server the peer connection may relay through, with time-limited credentials
+    // (turn://user:password@host:port, escaped), or empty.
+    QString relay;
+    // The only addresses the page's candidates may name.
+    QList<QHostAddress> remotes;
+};
+
 // A session's sound on its way to one page over WebRTC: what plays into the session's sound
 // server, taken from its null sink's monitor, encoded to Opus with little delay and sent by a
 // peer connection that offers itself to the page. The offer and the network candidates go out
 // through signals; the page's answer and candidates come in through TakeAnswer and TakeCandidate.
 // Nothing is sent until Release: a browser keeps what comes before its output plays and then
 // plays everything that much late, catching up only over seconds.
+// It goes only where SoundRoutes say: no router is asked to open a port (no UPnP).
 class SoundStream : public QObject {
     Q_OBJECT
 
 public:
-    // `soundServer` is the session's sound server's socket; `relay`, when not empty, the TURN
-    // server that the peer connection may relay through (turn://user:password@host:port).
-    SoundStream(const QString& soundServer, const QString& relay, QObject* parent = nullptr);
+    // `soundServer` is the session's sound server's socket.
+    SoundStream(const QString& soundServer, SoundRoutes routes, QObject* parent = nullptr);
     ~SoundStream() override;
 
     // Starts taking the sound and offering it; false when the pipeline could not be made.
@@ -34,11 +48,15 @@ signals:
     void Candidate(int lineIndex, const QString& candidate);
 
 private:
+    // No UPnP, and the server's candidates on the local address only, when one is given.
+    bool limitNetwork();
     static void negotiationNeeded(GstElement* peer, SoundStream* self);
     static void candidateFound(GstElement* peer, unsigned lineIndex, char* candidate, SoundStream* self);
 
     QString m_soundServer;
     QString m_relay;
+    QHostAddress m_local;
+    CandidateRule m_remotes;
     GstElement* m_pipeline { nullptr };
     GstElement* m_peer { nullptr };
 };

@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QStandardPaths>
 #include <QThread>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -23,15 +23,19 @@ std::string commandName = "exhibition";
 void printHelp(std::FILE* to)
 {
     std::fprintf(to,
-        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--time-limit MINUTES] [--turn URL]\n"
+        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--time-limit MINUTES]\n"
+        "       [--turn turn://HÔTE:PORT --turn-secret-file FICHIER]\n"
         "Sert les pièces aux navigateurs web : la galerie, puis une séance par visiteur, chacune avec son\n"
         "propre serveur X (Xvnc) et sa pièce, montrée dans la page.\n"
         "  --port N          le port d'écoute (8080 par défaut ; 0 : un port libre)\n"
         "  --listen ADRESSE  l'adresse d'écoute (127.0.0.1 par défaut)\n"
         "  --sessions N      le nombre de séances à la fois (par défaut %d, deux par cœur)\n"
         "  --time-limit MINUTES  la durée la plus longue d'une séance (30 par défaut ; 0.5 : trente secondes)\n"
-        "  --turn turn://UTILISATEUR:MOT-DE-PASSE@HÔTE:PORT  le serveur TURN qui relaie le son vers les\n"
-        "                    visiteurs derrière un NAT strict\n"
+        "  --turn turn://HÔTE:PORT  le serveur TURN qui relaie le son vers les visiteurs derrière un\n"
+        "                    NAT strict\n"
+        "  --turn-secret-file FICHIER  le fichier, lisible de son seul propriétaire, du secret partagé\n"
+        "                    avec le serveur TURN (static-auth-secret de coturn) : chaque page en reçoit\n"
+        "                    des identifiants qui expirent, jamais le secret\n"
         "  --help            affiche cette aide\n",
         commandName.c_str(), 2 * std::max(1, QThread::idealThreadCount()));
 }
@@ -57,6 +61,7 @@ int main(int argc, char** argv)
         commandName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString();
     exhibition::ExhibitionSettings settings;
     settings.maxSessions = 2 * std::max(1, QThread::idealThreadCount());
+    QString turnSecretFile;
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         if (std::strcmp(option, "--help") == 0) {
@@ -88,10 +93,12 @@ int main(int argc, char** argv)
                 return refuse(QStringLiteral("durée invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
             settings.timeLimitSeconds = static_cast<int>(std::lround(minutes * 60));
         } else if (std::strcmp(option, "--turn") == 0) {
-            const QUrl relay(QString::fromLocal8Bit(value), QUrl::StrictMode);
-            if (!relay.isValid() || relay.scheme() != QLatin1String("turn") || relay.host().isEmpty() || relay.userName().isEmpty())
-                return refuse(QStringLiteral("serveur TURN invalide « %1 » (turn://utilisateur:mot-de-passe@hôte:port).").arg(QString::fromLocal8Bit(value)));
-            settings.relay = relay.toString();
+            QString refusal;
+            settings.relay = exhibition::TurnRelay::FromUrl(QString::fromLocal8Bit(value), refusal);
+            if (!settings.relay)
+                return refuse(refusal);
+        } else if (std::strcmp(option, "--turn-secret-file") == 0) {
+            turnSecretFile = QString::fromLocal8Bit(value);
         } else {
             return refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(option)));
         }
@@ -99,6 +106,20 @@ int main(int argc, char** argv)
 
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromStdString(commandName));
+    if (settings.relay.has_value() != !turnSecretFile.isEmpty())
+        return refuse(QStringLiteral("--turn et --turn-secret-file vont ensemble."));
+    if (settings.relay) {
+        // Read once, here: the secret never leaves this process but as credentials derived from it.
+        QString refusal;
+        const auto secret = exhibition::TurnRelay::ReadSecret(turnSecretFile, refusal);
+        if (!secret)
+            return refuse(refusal);
+        settings.relay->secret = *secret;
+        const QHostInfo found = QHostInfo::fromName(settings.relay->host);
+        if (found.addresses().isEmpty())
+            return refuse(QStringLiteral("le serveur TURN « %1 » est introuvable.").arg(settings.relay->host));
+        settings.relay->addresses = found.addresses();
+    }
     const QString programFolder = platform::ProgramFolder();
     const QFileInfo runner(programFolder + QStringLiteral("/contained"));
     if (!runner.isFile() || !runner.isExecutable())
