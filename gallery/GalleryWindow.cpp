@@ -83,7 +83,11 @@ GalleryWindow::GalleryWindow()
     connect(m_record, &QPushButton::clicked, this, &GalleryWindow::recordPiece);
     m_loop->setToolTip(QStringLiteral("Présente la pièce choisie sans fin : finie ou arrêtée, elle revient"));
     connect(m_loop, &QPushButton::clicked, this, &GalleryWindow::loopPiece);
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
+    // While a piece runs, the waiting gallery takes no key that would end it with the gallery.
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] {
+        if (m_run.state() == QProcess::NotRunning)
+            close();
+    });
 
     m_run.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     // A gallery that dies takes its running piece along; the runner then ends its nested display.

@@ -2,7 +2,7 @@
 # The gallery as a person uses it: its window (with its desktop entry's class and icon) lists the
 # pieces; End then an arrow key choose pictureswap and Enter runs it contained (a nested window
 # with the piece's French title, class and icon); meanwhile the gallery stays up and another
-# Enter starts nothing; Escape in the nested window ends the piece and the gallery is the active
+# Enter starts nothing, nor does Escape there end anything; Escape in the nested window ends the piece and the gallery is the active
 # window again, ready for the next; Escape closes the gallery. Closed while a piece runs, the
 # gallery first ends the run as the nested window's close box does, and leaves nothing behind.
 # "En boucle" (Alt+B) on stillpicture runs it in the loop: clicked, it ends and comes back; the
@@ -44,11 +44,12 @@ for round in 1 2; do
     run_pictureswap "round $round"
     [ "$round" -eq 1 ] && expect_desktop_identity "$window" pieces-audiovisuelles-pictureswap
 
-    # The gallery answers but starts no second piece.
-    xdotool windowactivate --sync "$gallery_window" key Return
+    # The gallery answers but starts no second piece, and no key of its own ends the one running.
+    xdotool windowactivate --sync "$gallery_window" key Return Escape
     sleep 1
     [ "$(runners)" -eq 1 ] || fail "round $round: a second Enter started another piece"
     piece_running || fail "the gallery ended while a piece ran"
+    kill -0 "$runner_pid" 2>/dev/null || fail "round $round: Escape in the waiting gallery ended the running piece"
 
     mapfile -t started < <(descendants_of "$runner_pid")
     give_keyboard_to_nested "$window"
