@@ -12,6 +12,12 @@ TEST(RunReport, SaysWhatBecameOfThePieceAndWhy)
         const char* report;
     } cases[] = {
         { 1, "", "« Kallo 0 » s'est terminée avec le code 1." },
+        // The piece's own words say why; the runner's notice in passing does not.
+        { 1, "contained : le bureau est trop petit pour la fenêtre de l'écran imbriqué.\nletterfield : le fichier « Alphabet.bmp » est introuvable.\n",
+            "« Kallo 0 » s'est terminée avec le code 1. Le fichier « Alphabet.bmp » est introuvable." },
+        { 1, "contained : le bureau est trop petit pour la fenêtre de l'écran imbriqué.\n", "« Kallo 0 » s'est terminée avec le code 1." },
+        { 139, "Kallo1 : données illisibles.\ncontained : la pièce « Kallo 0 » s'est arrêtée sur un signal.\n",
+            "« Kallo 0 » s'est terminée avec le code 139. Données illisibles." },
         // The piece's own lines are not the runner's reasons.
         { 143, "Kallo0: something\n", "« Kallo 0 » s'est terminée avec le code 143." },
         { 2, "", "« Kallo 0 » s'est terminée avec le code 2." },
