@@ -134,6 +134,7 @@ void ScopeWindow::FormActivate()
     }
     SoundStream = BASS_StreamCreateFile(0, path.constData(), 0, 0, 0);
     BASS_ChannelSetAttributes(SoundStream, 2000 + platform::Random(3000), platform::Random(100), 0);
+    emit StreamsStarted();
 }
 
 void ScopeWindow::releaseFinished()

@@ -31,6 +31,10 @@ public:
     // The sound error box, owned by this window.
     void Error(const char* Message);
 
+signals:
+    // An activation has started the window's streams.
+    void StreamsStarted();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -36,6 +36,11 @@ int main(int argc, char* argv[])
     oscillo.show();
     oscillo.activateWindow();
 
+    // The message loop shows the round window last, and so it is the active one: one Escape
+    // ends the program. It takes the keyboard once the scope window's first activation has
+    // started the sound.
     mainForm.show();
+    QObject::connect(&oscillo, &roundgrid::ScopeWindow::StreamsStarted, &mainForm, [&mainForm] { mainForm.activateWindow(); },
+        Qt::SingleShotConnection);
     return application.exec();
 }

@@ -4,7 +4,8 @@
 # inside its circle, the splash around it; the scope window centred on the circle's top with a
 # blue trace; the cursor on the circle's edge; the sound replayed. Escape on the scope window
 # silences it and hides it while the rest goes on; Escape on the round window ends the program;
-# in a second run Escape on the splash ends it, and the sound stops.
+# in a second run, the round window has the keyboard at the start, and one Escape ends it; in a
+# third Escape on the splash ends it, and the sound stops.
 # e2e.sh <roundgrid>
 source "$(dirname "$0")/../../support/e2e.sh"
 piece=$1
@@ -108,6 +109,17 @@ piece_running || fail "Escape on the scope window ended the program"
 # Escape on the round window ends the program.
 xdotool windowactivate --sync "$round" 2>/dev/null
 sleep 0.3
+xdotool key Escape
+expect_exit 0
+
+# At the start, once the scope window has started the sound, the round window has the keyboard:
+# one Escape, typed straight away, ends the program.
+start_recording "$e2e_work/third.raw"
+start_piece "$piece"
+wait_until 25 heard "$e2e_work/third.raw" 200 || fail "nothing was heard within 25 s"
+stop_recording
+round=$(wait_for_output 20 window_titled roundgrid) || fail "no round window titled roundgrid"
+wait_until 20 prints "$round" xdotool getactivewindow || fail "the round window does not have the keyboard at the start"
 xdotool key Escape
 expect_exit 0
 
