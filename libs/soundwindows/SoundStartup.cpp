@@ -1,5 +1,7 @@
 #include "soundwindows/SoundStartup.h"
 
+#include "desktop/HeldKeyGuard.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -38,6 +40,7 @@ void Error(QWidget* owner, const char* message, DWORD (*errorGetCode)())
 {
     const DWORD code = errorGetCode();
     ErrorBox box(QMessageBox::Critical, QStringLiteral("BASS Error"), errorText(message, code), QMessageBox::Ok, owner);
+    new desktop::HeldKeyGuard(box);
     box.exec();
 }
 

@@ -1,12 +1,11 @@
 #include "letterfield/StayingBox.h"
 
 #include "desktop/DisplayModes.h"
-#include "desktop/HeldKeys.h"
+#include "desktop/HeldKeyGuard.h"
 #include "letterfield/DisplayCheck.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -76,7 +75,7 @@ void StayingBox::Wait()
     // Asked to end, the program leaves every loop, this one too.
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    m_heldBeforeShown = desktop::HeldKeys();
+    new desktop::HeldKeyGuard(*this);
     show();
     loop.exec();
 }
@@ -92,21 +91,6 @@ void StayingBox::showEvent(QShowEvent* event)
 
 bool StayingBox::eventFilter(QObject* watched, QEvent* event)
 {
-    // A key held since before the box showed (the Return that started the program, say) repeats
-    // into the box once it has the focus: neither its repeats nor its release answer the box. One
-    // let go elsewhere meanwhile answers it again from its next press.
-    if (event->type() == QEvent::FocusIn && watched == windowHandle() && !m_heldBeforeShown.isEmpty())
-        m_heldBeforeShown.intersect(desktop::HeldKeys());
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched == windowHandle()) {
-        const quint32 code = static_cast<QKeyEvent*>(event)->nativeScanCode();
-        if (m_heldBeforeShown.contains(code)) {
-            // A repeat comes as a release and a press, which the toolkit cannot always tell from a
-            // real one: the keyboard itself says whether the key is up.
-            if (event->type() == QEvent::KeyRelease && !desktop::HeldKeys().contains(code))
-                m_heldBeforeShown.remove(code);
-            return true;
-        }
-    }
     if (event->type() == QEvent::Expose && watched == windowHandle()) {
         if (windowHandle()->isExposed())
             m_returning = false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMessageBox>
-#include <QSet>
 #include <QTimer>
 
 namespace letterfield {
@@ -31,8 +30,6 @@ private:
     QTimer m_comeBack;
     // Shown again, not yet back on the screen.
     bool m_returning { false };
-    // The keys held down as the box was shown, by X key code, until each is let go.
-    QSet<quint32> m_heldBeforeShown;
 };
 
 }

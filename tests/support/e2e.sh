@@ -257,6 +257,18 @@ expect_box() { # expect_box <title> <text> [seconds]
     wait_until 10 ! window_shown "$box" || fail "the box \"$1\" stayed open"
 }
 
+# A box that took the keyboard with a key held since before it showed stays through the key's
+# repeats (one sent here, in case the server repeats no keys) and through its release.
+expect_box_outlasts_held_key() { # expect_box_outlasts_held_key <box window> <key>
+    xdotool windowactivate "$1" 2>/dev/null
+    wait_until 10 prints "$(printf '0x%x' "$1")" focused_window \
+        || fail "the box went, or never had the keyboard, with the $2 held since the start"
+    xdotool keydown "$2"
+    wait_until 3 ! window_shown "$1" && fail "the box went with a repeat of the $2 held since the start"
+    xdotool keyup "$2"
+    wait_until 3 ! window_shown "$1" && fail "the box went as the $2 held since the start was let go"
+}
+
 # A start-up box sits in the middle of the screen as it is now, asks the window manager for
 # neither a minimise nor a maximise button or function (Motif hints: functions 8 and 16,
 # decorations 32 and 64) and cannot be maximised.

@@ -43,15 +43,7 @@ open_box() {
 open_box
 if [ -n "$held" ]; then
     box=$(window_titled "$title")
-    # With the keyboard, the box gets the key's repeats, one of them sent here in case the server
-    # repeats no keys; then the key is let go. Answered by either, it would go at once.
-    xdotool windowactivate "$box" 2>/dev/null
-    wait_until 10 prints "$(printf '0x%x' "$box")" focused_window \
-        || fail "the box went, or never had the keyboard, with the $held held since the start"
-    xdotool keydown "$held"
-    wait_until 3 ! window_shown "$box" && fail "the box went with a repeat of the $held held since the start"
-    xdotool keyup "$held"
-    wait_until 3 ! window_shown "$box" && fail "the box went as the $held held since the start was let go"
+    expect_box_outlasts_held_key "$box" "$held"
     [ -z "$(window_titled Fenetre)" ] || fail "the animation started under the box"
     xdotool windowactivate --sync "$box" key "$held"
     wait_until 10 window_titled Fenetre || fail "a new $held did not answer the box"
