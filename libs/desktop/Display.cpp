@@ -1,7 +1,9 @@
 #include "desktop/Display.h"
 
 #include <X11/Xlib.h>
+#include <langinfo.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,14 @@ bool headless(const char* platform)
 
 bool prepareDisplay(const char* programName)
 {
+    // The French titles go to the X server in the locale's encoding: without a UTF-8 locale (a
+    // kiosk or a service started with no LANG) they would arrive garbled. Only the encoding is
+    // set; the rest of the locale stays the user's.
+    setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        setenv(std::getenv("LC_ALL") ? "LC_ALL" : "LC_CTYPE", "C.UTF-8", 1);
+    setlocale(LC_CTYPE, "C");
+
     // Window positions, cursor moves, window shapes and display modes all need X11, also under
     // XWayland: a platform inherited from a Wayland session would abort the program.
     if (const char* platform = std::getenv("QT_QPA_PLATFORM"); !platform || !headless(platform))

@@ -7,7 +7,7 @@
 # gallery first ends the run as the nested window's close box does, and leaves nothing behind.
 # "En boucle" (Alt+B) on stillpicture runs it in the loop: clicked, it ends and comes back; the
 # presentation's way out (Ctrl+Alt+Q held) ends the loop and all it started, and the gallery comes
-# back with no failure to report.
+# back with no failure to report. Started with no locale, its title still reads right.
 # e2e.sh <gallery> <folder of the installed icons>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/../support/catalogue.sh"
@@ -96,5 +96,18 @@ wait_until 10 prints "$gallery_window" xdotool getactivewindow || fail "the gall
 grep -q "fin de la boucle$" "$e2e_work/piece.err" || fail "the loop did not tell its end"
 ! grep "^gallery : " "$e2e_work/piece.err" || fail "the gallery reported the loop's way out as a failure"
 xdotool key Escape
+expect_exit 0 10
+
+# Started with no locale at all, as a kiosk's service may be, the gallery's French title still
+# reaches the X server as it reads.
+env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE "$gallery" 2>"$e2e_work/piece.err" &
+piece_pid=$!
+wait_until 30 has_window "$piece_pid" || fail "no gallery window without a locale"
+window=$(find_windows --onlyvisible --pid "$piece_pid" | head -n 1)
+for property in WM_NAME _NET_WM_NAME; do
+    named=$(xprop -id "$window" "$property" | sed -n 's/^[^=]*= "\(.*\)"$/\1/p')
+    [ "$named" = "Galerie des pièces" ] || fail "without a locale, the gallery's $property reads \"$named\""
+done
+xdotool windowactivate --sync "$window" key Escape
 expect_exit 0 10
 echo "gallery end to end: ok"

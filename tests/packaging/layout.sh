@@ -66,6 +66,9 @@ for row in "fr|fr/man6" "C|man6"; do
     zcat "$page" 2>/dev/null | grep -q '^\.SH NOM$' || fail "no French manual page $folder/$package.6.gz"
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about $folder: $warnings"
+    # Also where no locale is set, as on a service's or a bare machine's terminal.
+    warnings=$(env -u LANG -u LANGUAGE LC_ALL=C MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about $folder without a locale: $warnings"
     for command in "${all_commands[@]}"; do
         found=$(MANPATH=$manuals man -L "$language" -w 6 "$command" 2>&1)
         [ "$found" = "$page" ] || fail "man 6 $command in $language finds: $found"
