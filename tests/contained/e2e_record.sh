@@ -115,10 +115,12 @@ for row in "${rows[@]}"; do
         ;;
     tone)
         # Kallo0 hums and falls silent at random, for up to 11 s: the run goes on until its tone
-        # has been heard, and a little after, so that the recording holds it.
+        # has been heard and a second after, so that the recording holds it, and for 5 s at least.
+        started=$SECONDS
         start_recording "$e2e_work/heard.raw"
         wait_until 60 heard "$e2e_work/heard.raw" 15000 || fail "Kallo0 hummed nothing in a minute"
         sleep 1
+        [ $((SECONDS - started)) -ge 5 ] || sleep $((5 - (SECONDS - started)))
         stop_recording
         ;;
     smaller)
