@@ -197,12 +197,12 @@ Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
     const catalogue::Piece* piece = catalogue::FindPiece(id);
     if (!piece || piece->id != id)
         return refusal(QStringLiteral("Cette pièce n'existe pas."), Status::NotFound);
+    if (m_stopped || full())
+        return refusal(FullMessage(), Status::ServiceUnavailable);
     const QHostAddress visitor = VisitorAddress(request.remoteAddress(), request.value(QByteArrayLiteral("x-forwarded-for")), m_settings.proxy);
     const auto visitorSessions = std::count_if(m_visitors.begin(), m_visitors.end(), [&visitor](const auto& each) { return each.second == visitor; });
     if (visitorSessions >= m_settings.maxSessionsPerVisitor)
         return refusal(QStringLiteral("Vous avez déjà assez de séances ouvertes : fermez-en une pour en ouvrir une autre."), Status::TooManyRequests);
-    if (m_stopped || full())
-        return refusal(FullMessage(), Status::ServiceUnavailable);
     if (const auto missing = m_programs.missing(*piece)) {
         std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->toLocal8Bit().constData());
         return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
