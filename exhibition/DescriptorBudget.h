@@ -8,7 +8,7 @@ namespace exhibition {
 // the rest for the browsers' connections, one descriptor each.
 namespace DescriptorBudget {
 constexpr int Reserved = 64;
-constexpr int PerSession = 32;
+constexpr int PerSession = 48;
 // The fewest connections worth serving: a page and its files.
 constexpr int FewestConnections = 16;
 

@@ -30,10 +30,10 @@ TEST_P(DescriptorBudgetTest, SharesTheDescriptors)
 INSTANTIATE_TEST_SUITE_P(Limits, DescriptorBudgetTest,
     testing::Values(
         // The usual limit on a desktop of 16 cores: fewer sessions than two per core.
-        Case { 1024, 16, 15, 480, 60 },
-        Case { 1024, 2, 4, 832, 104 },
-        Case { 256, 8, 3, 96, 12 },
-        Case { 524288, 8, 16, 523712, 65464 }));
+        Case { 1024, 16, 10, 480, 60 },
+        Case { 1024, 2, 4, 768, 96 },
+        Case { 256, 8, 2, 96, 12 },
+        Case { 524288, 8, 16, 523456, 65432 }));
 
 TEST(DescriptorBudgetTest, SaysWhenTooFewFit)
 {

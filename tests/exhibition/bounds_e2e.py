@@ -46,7 +46,7 @@ def limit_descriptors():
 
 
 server = subprocess.Popen(
-    [os.path.join(programs, "exhibition"), "--port", "0", "--sessions", "4", "--sessions-per-visitor", "2"],
+    [os.path.join(programs, "exhibition"), "--port", "0", "--sessions", "3", "--sessions-per-visitor", "2"],
     stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=work), preexec_fn=limit_descriptors)
 announced = server.stdout.readline()
 if "http://127.0.0.1:" not in announced:
