@@ -32,7 +32,8 @@ QByteArray refusalOf(RequestBounds::Verdict verdict)
     case RequestBounds::Verdict::Within:
         break;
     }
-    return BoundedConnection::Refusal("408 Request Timeout", QStringLiteral("La requête est arrivée trop lentement."));
+    Q_UNREACHABLE();
+    return {};
 }
 }
 
@@ -66,10 +67,11 @@ void BoundedConnection::arrived()
     if (m_phase == Phase::Closing)
         return;
     const qint64 unread = m_socket->bytesAvailable();
-    const QByteArray fresh = m_socket->peek(unread).sliced(std::min(unread, m_unreadByReader));
+    const QByteArray fresh = m_socket->peek(unread).sliced(std::min(unread, m_fedUnread));
+    m_fedUnread = unread;
     const RequestBounds::Verdict verdict = m_bounds.Feed(fresh);
     if (verdict != RequestBounds::Verdict::Within) {
-        refuse(verdict);
+        refuse(refusalOf(verdict));
         return;
     }
     if (m_bounds.Upgraded()) {
@@ -89,8 +91,8 @@ void BoundedConnection::readerDone()
 {
     if (m_phase == Phase::Closing)
         return;
-    m_unreadByReader = m_socket->bytesAvailable();
-    m_bounds.Read(m_bounds.Fed() - m_unreadByReader);
+    m_fedUnread = m_socket->bytesAvailable();
+    m_bounds.Read(m_bounds.Fed() - m_fedUnread);
     if (m_socket->bytesToWrite() > MostUnsentBytes) {
         // The browser does not read its answers: nothing more is kept for it.
         stopFollowing();
@@ -111,7 +113,7 @@ void BoundedConnection::deadlinePassed()
 {
     switch (m_phase) {
     case Phase::AwaitingRequest:
-        refuse(RequestBounds::Verdict::Within);
+        refuse(Refusal("408 Request Timeout", QStringLiteral("La requête est arrivée trop lentement.")));
         break;
     case Phase::Idle:
         close();
@@ -123,13 +125,13 @@ void BoundedConnection::deadlinePassed()
     }
 }
 
-void BoundedConnection::refuse(RequestBounds::Verdict verdict)
+void BoundedConnection::refuse(const QByteArray& answer)
 {
     // Taken from the HTTP server's reader, which reads nothing more of it; what it kept goes.
     disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
     if (m_socket->isTransactionStarted())
         m_socket->commitTransaction();
-    m_socket->write(refusalOf(verdict));
+    m_socket->write(answer);
     m_socket->flush();
     m_phase = Phase::Closing;
     connect(m_socket, &QTcpSocket::readyRead, this, &BoundedConnection::drop);

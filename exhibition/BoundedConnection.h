@@ -48,7 +48,7 @@ private:
     void readerDone();
     void written();
     void deadlinePassed();
-    void refuse(RequestBounds::Verdict verdict);
+    void refuse(const QByteArray& answer);
     void close();
     void drop();
     void stopFollowing();
@@ -57,8 +57,9 @@ private:
     RequestBounds m_bounds;
     Phase m_phase { Phase::AwaitingRequest };
     QTimer m_deadline;
-    // What the reader left unread after it last looked: already fed.
-    qint64 m_unreadByReader { 0 };
+    // How many of the unread bytes have been fed already: they come first, the reader taking
+    // from the front.
+    qint64 m_fedUnread { 0 };
     qint64 m_dropped { 0 };
 };
 

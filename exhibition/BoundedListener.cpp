@@ -19,7 +19,7 @@ void refuseAtOnce(qintptr descriptor)
 {
     const int socket = static_cast<int>(descriptor);
     char unread[16 * 1024];
-    while (::recv(socket, unread, sizeof unread, MSG_DONTWAIT) > 0) { }
+    (void)::recv(socket, unread, sizeof unread, MSG_DONTWAIT);
     const QByteArray answer = BoundedConnection::Refusal("503 Service Unavailable",
         QStringLiteral("Le serveur a trop de connexions ouvertes, réessayez dans un instant."));
     (void)::send(socket, answer.constData(), static_cast<size_t>(answer.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -47,18 +47,20 @@ BoundedListener::BoundedListener(Limits limits, QObject* parent)
     connect(this, &QTcpServer::acceptError, this, [this] { m_acceptAgain.start(AcceptAgainMs); });
 }
 
-bool BoundedListener::full(const QHostAddress& visitor) const
+bool BoundedListener::full(const QHostAddress& peer, const QHostAddress& visitor) const
 {
     if (m_open >= m_limits.connections)
         return true;
-    const bool throughProxy = !m_limits.proxy.isNull() && visitor.isEqual(m_limits.proxy, QHostAddress::TolerantConversion);
+    const bool throughProxy = !m_limits.proxy.isNull() && peer.isEqual(m_limits.proxy, QHostAddress::TolerantConversion);
     return !throughProxy && m_openByVisitor.value(visitor) >= m_limits.perVisitor;
 }
 
 void BoundedListener::incomingConnection(qintptr descriptor)
 {
-    const QHostAddress visitor = VisitorAddress(peerOf(descriptor), {}, {});
-    if (full(visitor)) {
+    const QHostAddress peer = peerOf(descriptor);
+    // Which visitor a connection of the proxy's is for shows only in its requests.
+    const QHostAddress visitor = VisitorAddress(peer, {}, {});
+    if (full(peer, visitor)) {
         refuseAtOnce(descriptor);
         return;
     }

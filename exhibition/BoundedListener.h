@@ -35,7 +35,7 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
-    bool full(const QHostAddress& visitor) const;
+    bool full(const QHostAddress& peer, const QHostAddress& visitor) const;
     void closed(const QHostAddress& visitor);
 
     Limits m_limits;
