@@ -64,18 +64,29 @@ QByteArray BoundedConnection::Refusal(const QByteArray& status, const QString& m
 
 void BoundedConnection::arrived()
 {
-    if (m_phase == Phase::Closing)
+    if (m_phase == Phase::Closing || m_phase == Phase::WebSocket)
         return;
     const qint64 unread = m_socket->bytesAvailable();
     const QByteArray fresh = m_socket->peek(unread).sliced(std::min(unread, m_fedUnread));
     m_fedUnread = unread;
+    const qint64 fedBefore = m_bounds.Fed();
     const RequestBounds::Verdict verdict = m_bounds.Feed(fresh);
     if (verdict != RequestBounds::Verdict::Within) {
         refuse(refusalOf(verdict));
         return;
     }
     if (m_bounds.Upgraded()) {
+        // A browser sends no frame before its handshake is answered.
+        if (m_bounds.Fed() - fedBefore != fresh.size()) {
+            refuse(refusalOf(RequestBounds::Verdict::BadUpgrade));
+            return;
+        }
+        m_upgradeHead = m_bounds.Fed() - m_bounds.HeadStart();
         stopFollowing();
+        m_phase = Phase::WebSocket;
+        // The HTTP server hands the socket over to the WebSocket side next, which takes every
+        // reader off it and reads its head later: this comes back before that.
+        QMetaObject::invokeMethod(this, &BoundedConnection::followFrames, Qt::QueuedConnection);
         return;
     }
     if (m_bounds.BetweenRequests()) {
@@ -89,14 +100,13 @@ void BoundedConnection::arrived()
 
 void BoundedConnection::readerDone()
 {
-    if (m_phase == Phase::Closing)
+    if (m_phase == Phase::Closing || m_phase == Phase::WebSocket)
         return;
     m_fedUnread = m_socket->bytesAvailable();
     m_bounds.Read(m_bounds.Fed() - m_fedUnread);
     if (m_socket->bytesToWrite() > MostUnsentBytes) {
         // The browser does not read its answers: nothing more is kept for it.
-        stopFollowing();
-        m_socket->abort();
+        cut();
     } else if (m_bounds.LastRead()) {
         close();
     }
@@ -119,8 +129,9 @@ void BoundedConnection::deadlinePassed()
         close();
         break;
     case Phase::Closing:
-        stopFollowing();
-        m_socket->abort();
+        cut();
+        break;
+    case Phase::WebSocket:
         break;
     }
 }
@@ -153,6 +164,37 @@ void BoundedConnection::drop()
     m_dropped += m_socket->skip(m_socket->bytesAvailable());
     if (m_dropped > MostDroppedBytes)
         m_socket->disconnectFromHost();
+}
+
+void BoundedConnection::followFrames()
+{
+    // Anything beyond the head came before its answer.
+    if (m_socket->bytesAvailable() != m_upgradeHead) {
+        cut();
+        return;
+    }
+    // The handshake reads the head before anything more comes; then each frame's bytes are
+    // looked at before the WebSocket reads them, and what it left noted once it has.
+    m_fedUnread = 0;
+    connect(m_socket, &QTcpSocket::readyRead, this, &BoundedConnection::framesArrived);
+    connect(m_socket, &QTcpSocket::channelReadyRead, this, [this] { m_fedUnread = m_socket->bytesAvailable(); });
+}
+
+void BoundedConnection::framesArrived()
+{
+    const qint64 unread = m_socket->bytesAvailable();
+    const QByteArray fresh = m_socket->peek(unread).sliced(std::min(unread, m_fedUnread));
+    m_fedUnread = unread;
+    if (m_frames.Feed(fresh) != ClientFrames::Verdict::Within)
+        cut();
+}
+
+void BoundedConnection::cut()
+{
+    stopFollowing();
+    // Taken from the WebSocket first, which would read it closed.
+    disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    m_socket->abort();
 }
 
 void BoundedConnection::stopFollowing()

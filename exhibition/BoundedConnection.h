@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exhibition/ClientFrames.h"
 #include "exhibition/RequestBounds.h"
 
 #include <QObject>
@@ -16,7 +17,8 @@ namespace exhibition {
 // (or of the connection's opening). A connection idle for IdleMs between requests is closed, and
 // one after a request that asked for it (Connection: close, HTTP/1.0) once it is answered; one
 // whose browser leaves more than MostUnsentBytes of answers unread is cut. Once a WebSocket's
-// head has come, the socket is the WebSocket's and nothing of this follows it any more.
+// head has come, the socket is the WebSocket's: only its frames are followed (ClientFrames), and
+// it is cut at the first that is not masked, or at any that came before its handshake's answer.
 class BoundedConnection : public QObject {
     Q_OBJECT
 
@@ -42,6 +44,8 @@ private:
         Idle,
         // Refused, or its last request answered: what comes is dropped until it closes.
         Closing,
+        // A WebSocket's.
+        WebSocket,
     };
 
     void arrived();
@@ -52,9 +56,15 @@ private:
     void close();
     void drop();
     void stopFollowing();
+    void followFrames();
+    void framesArrived();
+    void cut();
 
     QTcpSocket* m_socket;
     RequestBounds m_bounds;
+    ClientFrames m_frames;
+    // The size of the WebSocket's head, which its handshake reads.
+    qint64 m_upgradeHead { 0 };
     Phase m_phase { Phase::AwaitingRequest };
     QTimer m_deadline;
     // How many of the unread bytes have been fed already: they come first, the reader taking

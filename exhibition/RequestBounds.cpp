@@ -62,6 +62,8 @@ RequestBounds::Verdict RequestBounds::Feed(QByteArrayView bytes)
         // The end of the head may straddle what came before.
         const qsizetype searchFrom = std::max<qsizetype>(0, m_head.size() - (HeadEnd.size() - 1));
         const qsizetype appended = std::min(bytes.size(), MostHeadBytes - m_head.size());
+        if (m_head.isEmpty())
+            m_headStart = m_fed;
         m_head.append(bytes.first(appended));
         const qsizetype end = m_head.indexOf(HeadEnd, searchFrom);
         if (end < 0) {

@@ -36,6 +36,8 @@ public:
     bool BetweenRequests() const { return m_head.isEmpty() && m_bodyLeft == 0; }
     // A WebSocket's head has come whole: what follows is the socket's.
     bool Upgraded() const { return m_upgraded; }
+    // Where the last head began.
+    qint64 HeadStart() const { return m_headStart; }
     // The server has read a request after which the connection closes (Connection: close, or
     // HTTP/1.0 without keep-alive).
     bool LastRead() const { return m_lastEnd >= 0 && m_read >= m_lastEnd; }
@@ -48,6 +50,7 @@ private:
     qint64 m_bodyLeft { 0 };
     bool m_upgraded { false };
     qint64 m_fed { 0 };
+    qint64 m_headStart { 0 };
     qint64 m_read { 0 };
     // Where the whole requests not yet read by the server end.
     std::deque<qint64> m_waitingEnds;

@@ -144,6 +144,16 @@ TEST(RequestBoundsTest, AnswersNothingAfterTheLastRequest)
     EXPECT_TRUE(bounds.LastRead());
 }
 
+TEST(RequestBoundsTest, TellsWhereAWebSocketsHeadBegins)
+{
+    RequestBounds bounds;
+    const QByteArray head = webSocket(Handshake);
+    ASSERT_EQ(bounds.Feed(Get + head + "trames"), Verdict::Within);
+    EXPECT_TRUE(bounds.Upgraded());
+    EXPECT_EQ(bounds.HeadStart(), Get.size());
+    EXPECT_EQ(bounds.Fed(), Get.size() + head.size()) << "what follows the head is the socket's";
+}
+
 TEST(RequestBoundsTest, TellsWhenARequestIsComing)
 {
     RequestBounds bounds;

@@ -3,7 +3,9 @@ the server's descriptors limited to 256: HEAD and file tags answer as they shoul
 WebSockets from another site's page, and malformed WebSocket requests, are refused at once; 300
 connections that send nothing from one address leave the server alive and answering another
 address, and are closed by it in time; 2000 requests sent at once on one connection and never read
-leave its memory bounded; a flood of session requests from one address leaves places for another.
+leave its memory bounded; a flood of session requests from one address leaves places for another;
+a session's socket is cut at the first frame that is not masked, or sent before its handshake's
+answer.
 Only loopback addresses: 127.0.0.2 plays the greedy client, 127.0.0.1 the other visitor.
 bounds_e2e.py <folder of the programs>"""
 
@@ -242,11 +244,46 @@ def check_session_flood():
     if status != 201:
         fail(f"after a flood from {GREEDY}, {OTHER} was answered {status} {body!r}")
     print("session flood: ok", flush=True)
+    return json.loads(body)["token"]
+
+
+def frame(payload, masked=True):
+    """A binary WebSocket frame of a short payload, masked (by zeros) or not."""
+    return bytes([0x82, (0x80 if masked else 0) | len(payload)]) + (b"\0\0\0\0" if masked else b"") + payload
+
+
+def check_frames(token):
+    """A session's socket: masked frames pass, the first unmasked one cuts it; frames sent before
+    the handshake's answer are refused."""
+    head = b"GET /vnc/" + token.encode() + b" HTTP/1.1\r\n" + HOST + HANDSHAKE + KEY + b"\r\n"
+    status, _, _ = exchange(head + frame(b"RFB 003.008\n"))
+    if status != 400:
+        fail(f"a frame sent with the WebSocket's head was answered {status}")
+    with connect() as page:
+        page.sendall(head)
+        page.settimeout(20)
+        received = b""
+        # The handshake's answer, then the piece's VNC greeting in a frame.
+        while b"RFB 003.008" not in received:
+            chunk = page.recv(65536)
+            if not chunk:
+                fail(f"the session's socket closed before the piece's greeting: {received[:200]!r}")
+            received += chunk
+        page.sendall(frame(b"RFB 003.008\n"))
+        # The security types, one: None.
+        if page.recv(65536) != b"\x82\x02\x01\x01":
+            fail("the session did not answer a masked greeting")
+        page.sendall(frame(b"\x01", masked=False))
+        received, closed = answer_of(page, 20)
+        if not closed or received:
+            fail(f"an unmasked frame was {'answered ' + repr(received[:100]) if received else 'taken'}")
+    print("frames: ok", flush=True)
 
 
 try:
-    for check in (check_answers, check_half_open, check_unread_answers, check_session_flood):
+    for check in (check_answers, check_half_open, check_unread_answers):
         check()
+    check_frames(check_session_flood())
     server.send_signal(signal.SIGTERM)
     if server.wait(30) != 0:
         fail(f"the server ended with {server.returncode}")
