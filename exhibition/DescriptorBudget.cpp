@@ -16,7 +16,7 @@ int DescriptorBudget::Connections(int descriptors, int sessions)
 
 int DescriptorBudget::ConnectionsPerVisitor(int connections)
 {
-    return std::max(FewestConnections / 2, connections / 8);
+    return std::clamp(connections / 8, FewestConnections / 2, MostConnectionsPerVisitor);
 }
 
 }

@@ -16,8 +16,9 @@ constexpr int FewestConnections = 16;
 int DefaultSessions(int descriptors, int cores);
 // The connections that fit beside `sessions`; fewer than FewestConnections when too few fit.
 int Connections(int descriptors, int sessions);
-// A visitor's share of the connections: a browser opens six at once, and a few visitors may
-// share one address behind a NAT.
+// A visitor's share of the connections, an eighth: a browser opens six at once and a socket per
+// session, and a few visitors may share one address behind a NAT; never more than a few of them.
+constexpr int MostConnectionsPerVisitor = 32;
 int ConnectionsPerVisitor(int connections);
 }
 

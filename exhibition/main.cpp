@@ -50,7 +50,7 @@ void printHelp(std::FILE* to)
         "  --connections N   le nombre de connexions à la fois (par défaut %d : ce que les descripteurs\n"
         "                    laissent à côté des séances)\n"
         "  --connections-per-visitor N  le nombre de connexions à la fois d'un même visiteur (par défaut\n"
-        "                    un huitième des connexions, 8 au moins)\n"
+        "                    un huitième des connexions, de 8 à 32)\n"
         "  --proxy ADRESSE   l'adresse du mandataire inverse (reverse proxy) devant le serveur, dont\n"
         "                    l'en-tête X-Forwarded-For donne l'adresse des visiteurs\n"
         "  --time-limit MINUTES  la durée la plus longue d'une séance (30 par défaut ; 0.5 : trente secondes)\n"

@@ -30,10 +30,11 @@ TEST_P(DescriptorBudgetTest, SharesTheDescriptors)
 INSTANTIATE_TEST_SUITE_P(Limits, DescriptorBudgetTest,
     testing::Values(
         // The usual limit on a desktop of 16 cores: fewer sessions than two per core.
-        Case { 1024, 16, 10, 480, 60 },
-        Case { 1024, 2, 4, 768, 96 },
+        Case { 1024, 16, 10, 480, 32 },
+        Case { 1024, 2, 4, 768, 32 },
         Case { 256, 8, 2, 96, 12 },
-        Case { 524288, 8, 16, 523456, 65432 }));
+        Case { 524288, 8, 16, 523456, 32 },
+        Case { 160, 1, 1, 48, 8 }));
 
 TEST(DescriptorBudgetTest, SaysWhenTooFewFit)
 {
