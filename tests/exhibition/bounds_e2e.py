@@ -21,26 +21,15 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from verdicts import fail, wait_until  # noqa: E402
+
 programs = sys.argv[1]
 work = tempfile.mkdtemp(prefix="bounds-e2e-")
 os.chmod(work, 0o1777)
 DESCRIPTORS = 256
 GREEDY = "127.0.0.2"
 OTHER = "127.0.0.1"
-
-
-def fail(message):
-    print(f"FAIL: {message}", file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_until(seconds, condition):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 def limit_descriptors():
