@@ -46,6 +46,7 @@ BoundedConnection::BoundedConnection(QTcpSocket* socket)
     // Connected before the reader, which takes what this has looked at.
     connect(m_socket, &QTcpSocket::readyRead, this, &BoundedConnection::arrived);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &BoundedConnection::written);
+    connect(m_socket, &QTcpSocket::disconnected, this, &BoundedConnection::Closed);
     m_deadline.start(RequestMs);
 }
 
@@ -168,6 +169,12 @@ void BoundedConnection::drop()
 
 void BoundedConnection::followFrames()
 {
+    // Handed over, the socket has lost every connection the HTTP server's side had made to it.
+    connect(m_socket, &QTcpSocket::disconnected, this, &BoundedConnection::Closed, Qt::UniqueConnection);
+    if (m_socket->state() == QAbstractSocket::UnconnectedState) {
+        emit Closed();
+        return;
+    }
     // Anything beyond the head came before its answer.
     if (m_socket->bytesAvailable() != m_upgradeHead) {
         cut();
@@ -200,7 +207,9 @@ void BoundedConnection::cut()
 void BoundedConnection::stopFollowing()
 {
     m_deadline.stop();
-    disconnect(m_socket, nullptr, this, nullptr);
+    disconnect(m_socket, &QTcpSocket::readyRead, this, nullptr);
+    disconnect(m_socket, &QTcpSocket::channelReadyRead, this, nullptr);
+    disconnect(m_socket, &QTcpSocket::bytesWritten, this, nullptr);
 }
 
 }

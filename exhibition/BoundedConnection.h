@@ -36,6 +36,10 @@ public:
     // A whole HTTP answer that refuses, in French, and closes the connection.
     static QByteArray Refusal(const QByteArray& status, const QString& message);
 
+signals:
+    // The connection has closed, whoever held it then (the HTTP server, a WebSocket); once or more.
+    void Closed();
+
 private:
     enum class Phase {
         // A request is awaited or coming, and must come whole before the deadline.

@@ -74,6 +74,7 @@ void BoundedListener::incomingConnection(qintptr descriptor)
     ++m_open;
     ++m_openByVisitor[visitor];
     // Counted until its descriptor closes, whoever holds it then (the HTTP server, a WebSocket).
+    auto* following = new BoundedConnection(socket);
     auto counted = std::make_shared<bool>(true);
     const auto release = [this, visitor, counted] {
         if (*counted) {
@@ -81,9 +82,8 @@ void BoundedListener::incomingConnection(qintptr descriptor)
             closed(visitor);
         }
     };
-    connect(socket, &QTcpSocket::disconnected, this, release);
-    connect(socket, &QObject::destroyed, this, release);
-    auto* following = new BoundedConnection(socket);
+    connect(following, &BoundedConnection::Closed, this, release);
+    connect(following, &QObject::destroyed, this, release);
     addPendingConnection(socket);
     following->ReaderConnected();
 }

@@ -243,7 +243,7 @@ def frame(payload, masked=True):
 
 def check_frames(token):
     """A session's socket: masked frames pass, the first unmasked one cuts it; frames sent before
-    the handshake's answer are refused."""
+    the handshake's answer are refused; refused sockets leave no place taken."""
     head = b"GET /vnc/" + token.encode() + b" HTTP/1.1\r\n" + HOST + HANDSHAKE + KEY + b"\r\n"
     status, _, _ = exchange(head + frame(b"RFB 003.008\n"))
     if status != 400:
@@ -266,6 +266,19 @@ def check_frames(token):
         received, closed = answer_of(page, 20)
         if not closed or received:
             fail(f"an unmasked frame was {'answered ' + repr(received[:100]) if received else 'taken'}")
+    # Refused sockets, more than one address may hold at once, give their places back.
+    for _ in range(20):
+        with connect() as refused:
+            refused.sendall(web_socket(HANDSHAKE + KEY + b"\r\n"))
+            refused.settimeout(20)
+            received = b""
+            while b"\x88" not in received.partition(b"\r\n\r\n")[2]:
+                chunk = refused.recv(4096)
+                if not chunk:
+                    break
+                received += chunk
+    if not wait_until(20, lambda: exchange(b"GET / HTTP/1.1\r\n" + HOST)[0] == 200):
+        fail("after 20 refused WebSockets, their address is refused")
     print("frames: ok", flush=True)
 
 
