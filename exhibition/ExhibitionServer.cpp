@@ -4,49 +4,106 @@
 #include "exhibition/BoundedListener.h"
 #include "exhibition/Session.h"
 #include "exhibition/StaticFiles.h"
+#include "exhibition/VisitorAddress.h"
 #include "exhibition/WebPages.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace exhibition {
 
-namespace {
 using Status = QHttpServerResponse::StatusCode;
+
+// What a request is answered with. Pages say what is happening now and are never kept; files
+// that are the same for every visitor have a tag by which the browser that keeps one asks
+// whether it is still the same.
+struct Answer {
+    QByteArray body;
+    QByteArray type;
+    Status status { Status::Ok };
+    QByteArray tag;
+};
+
+namespace {
 
 // The largest message a page may send: a viewer's messages are a few bytes each.
 constexpr qint64 MostIncoming = 64 * 1024;
 
-QHttpServerResponse html(const QByteArray& page, Status status = Status::Ok)
+Answer page(QByteArray html, Status status = Status::Ok)
 {
-    return QHttpServerResponse(QByteArrayLiteral("text/html; charset=utf-8"), page, status);
+    return { std::move(html), QByteArrayLiteral("text/html; charset=utf-8"), status, {} };
 }
 
-QHttpServerResponse notFound()
+Answer notFound()
 {
-    return html(MessagePage(QStringLiteral("Page introuvable"), QStringLiteral("Cette page n'existe pas.")), Status::NotFound);
+    return page(MessagePage(QStringLiteral("Page introuvable"), QStringLiteral("Cette page n'existe pas.")), Status::NotFound);
 }
 
-QHttpServerResponse file(const std::optional<QByteArray>& contents, const QString& name)
+Answer file(const std::optional<QByteArray>& contents, const QString& name)
 {
     if (!contents)
         return notFound();
-    return QHttpServerResponse(MediaType(name), *contents);
+    return { *contents, MediaType(name), Status::Ok, EntityTag(*contents) };
 }
 
-QHttpServerResponse resource(const QString& name)
+Answer resource(const QString& name)
 {
     QFile reading(QStringLiteral(":/") + name);
     if (!reading.open(QIODevice::ReadOnly))
         return notFound();
     return file(reading.readAll(), name);
 }
+
+Answer json(const QJsonObject& object, Status status)
+{
+    return { QJsonDocument(object).toJson(QJsonDocument::Compact), QByteArrayLiteral("application/json"), status, {} };
+}
+
+Answer refusal(const QString& message, Status status)
+{
+    return json(QJsonObject { { QStringLiteral("message"), message } }, status);
+}
+
+// Writes the answer; a HEAD request gets its head alone, a browser that has the tagged file
+// already is told so (304) without it.
+void send(const Answer& answer, const QHttpServerRequest& request, QHttpServerResponder&& responder)
+{
+    const bool unchanged = !answer.tag.isEmpty() && TagMatches(request.value(QByteArrayLiteral("if-none-match")), answer.tag);
+    responder.writeStatusLine(unchanged ? Status::NotModified : answer.status);
+    // Every file the pages load comes from this server.
+    responder.writeHeaders({
+        { QByteArrayLiteral("Content-Security-Policy"),
+            QByteArrayLiteral("default-src 'self'; connect-src 'self'; img-src 'self' data:; style-src 'self'; "
+                              "script-src 'self'; frame-ancestors 'none'") },
+        { QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff") },
+        { QByteArrayLiteral("Referrer-Policy"), QByteArrayLiteral("no-referrer") },
+    });
+    if (answer.tag.isEmpty()) {
+        responder.writeHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
+    } else {
+        // Kept, but asked about again each time, so that a new version is seen at once.
+        responder.writeHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
+        responder.writeHeader(QByteArrayLiteral("ETag"), answer.tag);
+    }
+    if (unchanged) {
+        responder.writeBody(QByteArray());
+        return;
+    }
+    responder.writeHeader(QByteArrayLiteral("Content-Type"), answer.type);
+    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(answer.body.size()));
+    responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray() : answer.body);
+}
+
+// The pages and files are asked for with GET, or HEAD for their head alone.
+const QHttpServerRequest::Methods Reading = QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Head;
 
 // 128 random bits from the system's source, in hexadecimal.
 QString newToken()
@@ -56,10 +113,6 @@ QString newToken()
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
 }
 
-QHttpServerResponse refusal(const QString& message, Status status)
-{
-    return QHttpServerResponse(QJsonObject { { QStringLiteral("message"), message } }, status);
-}
 }
 
 ExhibitionServer::ExhibitionServer(ExhibitionSettings settings, SessionPrograms programs, QObject* parent)
@@ -79,7 +132,7 @@ ExhibitionServer::~ExhibitionServer()
 
 quint16 ExhibitionServer::Listen()
 {
-    auto* listener = new BoundedListener(&m_http);
+    auto* listener = new BoundedListener({ m_settings.maxConnections, m_settings.maxConnectionsPerVisitor, m_settings.proxy }, &m_http);
     if (!listener->listen(m_settings.address, m_settings.port)) {
         delete listener;
         return 0;
@@ -90,46 +143,47 @@ quint16 ExhibitionServer::Listen()
 
 void ExhibitionServer::addRoutes()
 {
-    m_http.route(QStringLiteral("/"), QHttpServerRequest::Method::Get, [] { return html(GalleryPage()); });
-    m_http.route(QStringLiteral("/piece/<arg>"), QHttpServerRequest::Method::Get, [this](const QString& id) {
-        const catalogue::Piece* piece = catalogue::FindPiece(id);
-        if (!piece || piece->id != id)
-            return notFound();
-        if (full())
-            return html(MessagePage(QStringLiteral("Toutes les places sont prises"), FullMessage()), Status::ServiceUnavailable);
-        return html(PiecePage(*piece));
+    using Request = QHttpServerRequest;
+    using Responder = QHttpServerResponder;
+    m_http.route(QStringLiteral("/"), Reading, [](const Request& request, Responder&& responder) {
+        send(page(GalleryPage()), request, std::move(responder));
     });
-    m_http.route(QStringLiteral("/sessions"), QHttpServerRequest::Method::Post,
-        [this](const QHttpServerRequest& request) { return startSession(request); });
-    m_http.route(QStringLiteral("/pictures/<arg>"), QHttpServerRequest::Method::Get, [](const QString& name) {
-        return resource(QStringLiteral("pictures/") + name);
+    m_http.route(QStringLiteral("/piece/<arg>"), Reading, [this](const QString& id, const Request& request, Responder&& responder) {
+        send(piecePage(id), request, std::move(responder));
     });
-    m_http.route(QStringLiteral("/static/<arg>"), QHttpServerRequest::Method::Get, [](const QString& name) {
-        return resource(QStringLiteral("web/") + name);
+    m_http.route(QStringLiteral("/sessions"), Request::Method::Post, [this](const Request& request, Responder&& responder) {
+        send(startSession(request), request, std::move(responder));
+    });
+    m_http.route(QStringLiteral("/pictures/<arg>"), Reading, [](const QString& name, const Request& request, Responder&& responder) {
+        send(resource(QStringLiteral("pictures/") + name), request, std::move(responder));
+    });
+    m_http.route(QStringLiteral("/static/<arg>"), Reading, [](const QString& name, const Request& request, Responder&& responder) {
+        send(resource(QStringLiteral("web/") + name), request, std::move(responder));
     });
     // Only the viewer's library, not its own pages.
-    m_http.route(QStringLiteral("/novnc/<arg>"), QHttpServerRequest::Method::Get, [this](const QUrl& path) {
+    m_http.route(QStringLiteral("/novnc/<arg>"), Reading, [this](const QUrl& path, const Request& request, Responder&& responder) {
         const QString name = path.path();
-        if (!name.startsWith(QLatin1String("core/")) && !name.startsWith(QLatin1String("vendor/")))
-            return notFound();
-        return file(ReadBelow(m_settings.viewerFolder, name), name);
+        const bool library = name.startsWith(QLatin1String("core/")) || name.startsWith(QLatin1String("vendor/"));
+        send(library ? file(ReadBelow(m_settings.viewerFolder, name), name) : notFound(), request, std::move(responder));
     });
     // The sessions' sockets are taken by the WebSocket side, which answers them.
-    m_http.route(QStringLiteral("/vnc/<arg>"), [](const QUrl&, const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+    m_http.route(QStringLiteral("/vnc/<arg>"), [](const QUrl&, const Request& request, Responder&& responder) {
         if (request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) != 0)
-            notFound().write(std::move(responder));
+            send(notFound(), request, std::move(responder));
     });
-    m_http.route(QStringLiteral("/<arg>"), [](const QUrl&) { return notFound(); });
-    m_http.afterRequest([](QHttpServerResponse&& response) {
-        // Every file the pages load comes from this server; nothing is kept for another visit.
-        response.addHeader(QByteArrayLiteral("Content-Security-Policy"),
-            QByteArrayLiteral("default-src 'self'; connect-src 'self'; img-src 'self' data:; style-src 'self'; "
-                              "script-src 'self'; frame-ancestors 'none'"));
-        response.addHeader(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff"));
-        response.addHeader(QByteArrayLiteral("Referrer-Policy"), QByteArrayLiteral("no-referrer"));
-        response.addHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
-        return std::move(response);
+    m_http.route(QStringLiteral("/<arg>"), [](const QUrl&, const Request& request, Responder&& responder) {
+        send(notFound(), request, std::move(responder));
     });
+}
+
+Answer ExhibitionServer::piecePage(const QString& id) const
+{
+    const catalogue::Piece* piece = catalogue::FindPiece(id);
+    if (!piece || piece->id != id)
+        return notFound();
+    if (full())
+        return page(MessagePage(QStringLiteral("Toutes les places sont prises"), FullMessage()), Status::ServiceUnavailable);
+    return page(PiecePage(*piece));
 }
 
 bool ExhibitionServer::full() const
@@ -137,7 +191,7 @@ bool ExhibitionServer::full() const
     return static_cast<int>(m_sessions.size()) >= m_settings.maxSessions;
 }
 
-QHttpServerResponse ExhibitionServer::startSession(const QHttpServerRequest& request)
+Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
 {
     const QString id = QString::fromUtf8(request.body()).trimmed();
     const catalogue::Piece* piece = catalogue::FindPiece(id);
@@ -145,6 +199,10 @@ QHttpServerResponse ExhibitionServer::startSession(const QHttpServerRequest& req
         return refusal(QStringLiteral("Cette pièce n'existe pas."), Status::NotFound);
     if (m_stopped || full())
         return refusal(FullMessage(), Status::ServiceUnavailable);
+    const QHostAddress visitor = VisitorAddress(request.remoteAddress(), request.value(QByteArrayLiteral("x-forwarded-for")), m_settings.proxy);
+    const auto visitorSessions = std::count_if(m_visitors.begin(), m_visitors.end(), [&visitor](const auto& each) { return each.second == visitor; });
+    if (visitorSessions >= m_settings.maxSessionsPerVisitor)
+        return refusal(QStringLiteral("Vous avez déjà assez de séances ouvertes : fermez-en une pour en ouvrir une autre."), Status::TooManyRequests);
     if (const auto missing = m_programs.missing(*piece)) {
         std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->toLocal8Bit().constData());
         return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
@@ -157,10 +215,12 @@ QHttpServerResponse ExhibitionServer::startSession(const QHttpServerRequest& req
     }
     const QString token = session->Token();
     m_sessions.emplace(token, session);
+    m_visitors.emplace(token, visitor);
     connect(session, &Session::Ended, this, [this, token] {
         const auto found = m_sessions.find(token);
         if (found == m_sessions.end())
             return;
+        m_visitors.erase(token);
         if (const auto& untold = found->second->Untold()) {
             forgetOldEndings();
             m_endedUnseen.insert_or_assign(token, std::pair { *untold, QDeadlineTimer(m_settings.graceSeconds * 1000) });
@@ -170,7 +230,7 @@ QHttpServerResponse ExhibitionServer::startSession(const QHttpServerRequest& req
         if (m_sessions.empty() && m_stopped)
             m_stopped();
     });
-    return QHttpServerResponse(QJsonObject { { QStringLiteral("token"), token } }, Status::Created);
+    return json(QJsonObject { { QStringLiteral("token"), token } }, Status::Created);
 }
 
 void ExhibitionServer::takePage()
@@ -183,7 +243,8 @@ void ExhibitionServer::takePage()
         const QString prefix = QStringLiteral("/vnc/");
         const auto found = path.startsWith(prefix) ? m_sessions.find(path.mid(prefix.size())) : m_sessions.end();
         if (found != m_sessions.end() && found->second->AwaitsPage()) {
-            found->second->Attach(std::move(page));
+            const QHostAddress visitor = VisitorPeer(page->peerAddress(), page->request().rawHeader("X-Forwarded-For"), m_settings.proxy);
+            found->second->Attach(std::move(page), visitor);
             continue;
         }
         // A token that names no session, or one whose page is already there; or a session that
@@ -198,7 +259,11 @@ void ExhibitionServer::takePage()
         }
         QWebSocket* refused = page.release();
         connect(refused, &QWebSocket::disconnected, refused, &QObject::deleteLater);
-        refused->close(static_cast<QWebSocketProtocol::CloseCode>(closing.code), closing.reason);
+        // Closed once the WebSocket side is done with the handshake: it looks at the socket once
+        // more after handing it over, and would find it closed.
+        QMetaObject::invokeMethod(refused, [refused, closing] {
+            refused->close(static_cast<QWebSocketProtocol::CloseCode>(closing.code), closing.reason);
+        }, Qt::QueuedConnection);
     }
 }
 

@@ -15,10 +15,13 @@
 
 namespace exhibition {
 
+struct Answer;
+
 // The web exhibition: the gallery and the pieces' pages over HTTP, a session per page that asks
 // for one (POST /sessions, the piece's id as the body, answered with the session's token), and
 // each session's VNC stream over the WebSocket at /vnc/<token>. No more than the settings'
-// number of sessions run at once. What browsers send is bounded (BoundedListener).
+// number of sessions run at once, nor more than the settings' number per visitor
+// (VisitorAddress). What browsers send is bounded (BoundedListener).
 class ExhibitionServer : public QObject {
     Q_OBJECT
 
@@ -33,7 +36,8 @@ public:
 
 private:
     void addRoutes();
-    QHttpServerResponse startSession(const QHttpServerRequest& request);
+    Answer piecePage(const QString& id) const;
+    Answer startSession(const QHttpServerRequest& request);
     void takePage();
     bool full() const;
     void forgetOldEndings();
@@ -42,6 +46,8 @@ private:
     SessionPrograms m_programs;
     QHttpServer m_http;
     std::map<QString, Session*> m_sessions;
+    // Each session's visitor, by token.
+    std::map<QString, QHostAddress> m_visitors;
     // Sessions that ended before their page came, by token, kept for the grace period so that a
     // page coming late is told why (a piece that could not start) rather than refused.
     std::map<QString, std::pair<PageClosing, QDeadlineTimer>> m_endedUnseen;

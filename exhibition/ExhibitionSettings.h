@@ -13,8 +13,17 @@ namespace exhibition {
 struct ExhibitionSettings {
     QHostAddress address { QHostAddress::LocalHost };
     quint16 port { 8080 };
-    // How many sessions may run at once.
+    // How many sessions may run at once, and from one visitor (VisitorAddress).
     int maxSessions { 2 };
+    int maxSessionsPerVisitor { 2 };
+    // How many browsers' connections may be open at once, and from one visitor.
+    int maxConnections { 128 };
+    int maxConnectionsPerVisitor { 16 };
+    // The reverse proxy in front, whose X-Forwarded-For field names the visitors, if any.
+    QHostAddress proxy;
+    // The address the sound leaves from towards the visitors, when it is not the one listened on
+    // (a server behind a proxy listens on the loopback); null for that one.
+    QHostAddress soundAddress;
     // How long a session may last, in seconds.
     int timeLimitSeconds { 30 * 60 };
     // How long a session waits for its page to come (back) before it ends, in seconds.

@@ -135,9 +135,10 @@ void Session::startRunner()
     m_runner.start(runner.program, runner.arguments);
 }
 
-void Session::Attach(std::unique_ptr<QWebSocket> page)
+void Session::Attach(std::unique_ptr<QWebSocket> page, const QHostAddress& visitor)
 {
     m_page = std::move(page);
+    m_visitor = visitor;
     m_grace.stop();
     connect(m_page.get(), &QWebSocket::binaryMessageReceived, this, &Session::toViewer);
     connect(m_page.get(), &QWebSocket::textMessageReceived, this, &Session::fromPageText);
@@ -220,13 +221,17 @@ void Session::startSound()
     if (m_phase >= Phase::Ending || !m_page)
         return;
     // The sound goes to the visitor's own address or through the TURN server, gathered on the
-    // address the server listens on unless it listens on all.
+    // address the server is told to send it from, else the one it listens on unless it listens
+    // on all.
     SoundRoutes routes;
     const bool listensOnAll = m_settings.address == QHostAddress::Any || m_settings.address == QHostAddress::AnyIPv4
         || m_settings.address == QHostAddress::AnyIPv6;
-    if (!listensOnAll)
+    if (!m_settings.soundAddress.isNull())
+        routes.local = m_settings.soundAddress;
+    else if (!listensOnAll)
         routes.local = m_settings.address;
-    routes.remotes.append(m_page->peerAddress());
+    if (!m_visitor.isNull())
+        routes.remotes.append(m_visitor);
     QJsonArray pageRelays;
     if (m_settings.relay) {
         const TurnCredentials credentials = m_settings.relay->CredentialsUntil(

@@ -7,6 +7,7 @@
 #include "exhibition/SessionPrograms.h"
 #include "exhibition/SoundStream.h"
 
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QFileSystemWatcher>
 #include <QLocalSocket>
@@ -42,8 +43,9 @@ public:
     bool Start();
     // True while no page is attached and the session goes on.
     bool AwaitsPage() const { return !m_page && m_phase < Phase::Ending; }
-    // Takes the page's socket, when AwaitsPage().
-    void Attach(std::unique_ptr<QWebSocket> page);
+    // Takes the page's socket, when AwaitsPage(), from the visitor at `visitor`, where its sound
+    // goes (the page's peer, unless a proxy in front named another).
+    void Attach(std::unique_ptr<QWebSocket> page, const QHostAddress& visitor);
     // Ends the session: closes the page's socket with `closing`, stops every timer and retry and
     // ends the runner, then the sound server. The one way into the ending.
     void End(const PageClosing& closing);
@@ -102,6 +104,8 @@ private:
     QTimer m_soundRetry;
     int m_soundTries { 0 };
     std::unique_ptr<QWebSocket> m_page;
+    // Where the page's visitor is, for its sound.
+    QHostAddress m_visitor;
     QLocalSocket m_viewer;
     RfbClientFilter m_filter;
     // What the page sent before the VNC socket could take it.

@@ -1,5 +1,6 @@
 #include "exhibition/StaticFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,22 @@ QByteArray MediaType(const QString& path)
     if (suffix == QLatin1String("html"))
         return QByteArrayLiteral("text/html; charset=utf-8");
     return QByteArrayLiteral("application/octet-stream");
+}
+
+QByteArray EntityTag(const QByteArray& contents)
+{
+    return '"' + QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex().first(32) + '"';
+}
+
+bool TagMatches(const QByteArray& ifNoneMatch, const QByteArray& tag)
+{
+    for (const QByteArray& each : ifNoneMatch.split(',')) {
+        const QByteArray named = each.trimmed();
+        // A weak tag names the same contents here.
+        if (named == "*" || named == tag || named == "W/" + tag)
+            return true;
+    }
+    return false;
 }
 
 }

@@ -14,4 +14,10 @@ std::optional<QByteArray> ReadBelow(const QString& root, const QString& path);
 // The media type a page's browser needs for a file, from its name.
 QByteArray MediaType(const QString& path);
 
+// A tag that names a file's contents (an HTTP entity tag, quoted), by which a browser that keeps
+// the file asks whether it is still the same.
+QByteArray EntityTag(const QByteArray& contents);
+// Whether an If-None-Match field names `tag` (or any tag, "*").
+bool TagMatches(const QByteArray& ifNoneMatch, const QByteArray& tag);
+
 }

@@ -1,4 +1,5 @@
 #include "desktop/TerminationSignals.h"
+#include "exhibition/DescriptorBudget.h"
 #include "exhibition/ExhibitionServer.h"
 #include "exhibition/SessionPrograms.h"
 #include "platform/ProgramFolder.h"
@@ -16,20 +17,45 @@
 #include <optional>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace {
 // The name it was started by: "exhibition" in a build, the installed command's name once installed.
 std::string commandName = "exhibition";
 
+// The descriptors the server may open (ulimit -n).
+int descriptorLimit()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
+}
+
 void printHelp(std::FILE* to)
 {
+    const int descriptors = descriptorLimit();
+    const int sessions = exhibition::DescriptorBudget::DefaultSessions(descriptors, QThread::idealThreadCount());
+    const int connections = exhibition::DescriptorBudget::Connections(descriptors, sessions);
     std::fprintf(to,
-        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--time-limit MINUTES]\n"
-        "       [--turn turn://HÔTE:PORT --turn-secret-file FICHIER]\n"
+        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--sessions-per-visitor N] [--connections N]\n"
+        "          [--connections-per-visitor N] [--proxy ADRESSE [--sound-address ADRESSE]] [--time-limit MINUTES]\n"
+        "          [--turn turn://HÔTE:PORT --turn-secret-file FICHIER]\n"
         "Sert les pièces aux navigateurs web : la galerie, puis une séance par visiteur, chacune avec son\n"
         "propre serveur X (Xvnc) et sa pièce, montrée dans la page.\n"
         "  --port N          le port d'écoute (8080 par défaut ; 0 : un port libre)\n"
         "  --listen ADRESSE  l'adresse d'écoute (127.0.0.1 par défaut)\n"
-        "  --sessions N      le nombre de séances à la fois (par défaut %d, deux par cœur)\n"
+        "  --sessions N      le nombre de séances à la fois (par défaut %d : deux par cœur, dans la limite\n"
+        "                    des descripteurs de fichiers, ulimit -n, ici %d)\n"
+        "  --sessions-per-visitor N  le nombre de séances à la fois d'un même visiteur (2 par défaut)\n"
+        "  --connections N   le nombre de connexions à la fois (par défaut %d : ce que les descripteurs\n"
+        "                    laissent à côté des séances)\n"
+        "  --connections-per-visitor N  le nombre de connexions à la fois d'un même visiteur (par défaut\n"
+        "                    un huitième des connexions, de 8 à 32)\n"
+        "  --proxy ADRESSE   l'adresse du mandataire inverse (reverse proxy) devant le serveur, dont\n"
+        "                    l'en-tête X-Forwarded-For donne l'adresse des visiteurs\n"
+        "  --sound-address ADRESSE  l'adresse d'où le son part vers les visiteurs, quand ce n'est pas\n"
+        "                    celle d'écoute (derrière un mandataire, le serveur écoute sur 127.0.0.1)\n"
         "  --time-limit MINUTES  la durée la plus longue d'une séance (30 par défaut ; 0.5 : trente secondes)\n"
         "  --turn turn://HÔTE:PORT  le serveur TURN qui relaie le son vers les visiteurs derrière un\n"
         "                    NAT strict\n"
@@ -37,7 +63,7 @@ void printHelp(std::FILE* to)
         "                    avec le serveur TURN (static-auth-secret de coturn) : chaque page en reçoit\n"
         "                    des identifiants qui expirent, jamais le secret\n"
         "  --help            affiche cette aide\n",
-        commandName.c_str(), 2 * std::max(1, QThread::idealThreadCount()));
+        commandName.c_str(), sessions, descriptors, connections);
 }
 
 // A whole number from `low` to `high`, or nothing.
@@ -60,7 +86,10 @@ int main(int argc, char** argv)
     if (argc > 0 && argv[0][0] != '\0')
         commandName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString();
     exhibition::ExhibitionSettings settings;
-    settings.maxSessions = 2 * std::max(1, QThread::idealThreadCount());
+    const int descriptors = descriptorLimit();
+    settings.maxSessions = exhibition::DescriptorBudget::DefaultSessions(descriptors, QThread::idealThreadCount());
+    std::optional<int> connections;
+    std::optional<int> connectionsPerVisitor;
     QString turnSecretFile;
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
@@ -85,6 +114,25 @@ int main(int argc, char** argv)
             if (!sessions)
                 return refuse(QStringLiteral("nombre de séances invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
             settings.maxSessions = *sessions;
+        } else if (std::strcmp(option, "--sessions-per-visitor") == 0) {
+            const auto sessions = numberIn(value, 1, 1000);
+            if (!sessions)
+                return refuse(QStringLiteral("nombre de séances par visiteur invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
+            settings.maxSessionsPerVisitor = *sessions;
+        } else if (std::strcmp(option, "--connections") == 0) {
+            connections = numberIn(value, exhibition::DescriptorBudget::FewestConnections, 1 << 20);
+            if (!connections)
+                return refuse(QStringLiteral("nombre de connexions invalide « %1 » (%2 au moins).").arg(QString::fromLocal8Bit(value)).arg(exhibition::DescriptorBudget::FewestConnections));
+        } else if (std::strcmp(option, "--connections-per-visitor") == 0) {
+            connectionsPerVisitor = numberIn(value, 1, 1 << 20);
+            if (!connectionsPerVisitor)
+                return refuse(QStringLiteral("nombre de connexions par visiteur invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
+        } else if (std::strcmp(option, "--proxy") == 0) {
+            if (!settings.proxy.setAddress(QString::fromLocal8Bit(value)))
+                return refuse(QStringLiteral("adresse de mandataire invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
+        } else if (std::strcmp(option, "--sound-address") == 0) {
+            if (!settings.soundAddress.setAddress(QString::fromLocal8Bit(value)))
+                return refuse(QStringLiteral("adresse du son invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
         } else if (std::strcmp(option, "--time-limit") == 0) {
             // In minutes, a part of one allowed (0.5: thirty seconds), down to six seconds.
             bool ok = false;
@@ -103,6 +151,16 @@ int main(int argc, char** argv)
             return refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(option)));
         }
     }
+
+    // Out of descriptors, the toolkit underneath ends the whole server: the sessions and the
+    // connections share what the system gives, with room left for the server itself.
+    const int fitting = exhibition::DescriptorBudget::Connections(descriptors, settings.maxSessions);
+    settings.maxConnections = connections.value_or(fitting);
+    if (settings.maxConnections > fitting || fitting < exhibition::DescriptorBudget::FewestConnections)
+        return refuse(QStringLiteral("trop peu de descripteurs de fichiers (%1, ulimit -n) pour %2 séances et %3 connexions à la fois ; "
+                                     "augmentez la limite ou baissez --sessions ou --connections.")
+                          .arg(descriptors).arg(settings.maxSessions).arg(std::max(settings.maxConnections, exhibition::DescriptorBudget::FewestConnections)));
+    settings.maxConnectionsPerVisitor = connectionsPerVisitor.value_or(exhibition::DescriptorBudget::ConnectionsPerVisitor(settings.maxConnections));
 
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromStdString(commandName));

@@ -7,7 +7,8 @@ and the credential derived from it; the server's own relay requests carry creden
 every candidate the page is offered is a loopback one; of the candidates a page names, only its own
 address (127.0.0.1, as its socket comes from) is tried, never 127.0.0.9 or 192.0.2.1, in the
 answer or one by one; and nothing leaves beyond the loopback, no SSDP search for routers (UPnP) nor
-anything else.
+anything else. Then, behind a proxy the server is told of, the sound goes to the visitor the proxy
+names (127.0.0.7), never to the proxy.
 Run as root in a network namespace of its own: unshare --net python3 web_network.py <programs>"""
 
 import base64
@@ -178,13 +179,15 @@ def expiry_holds(username):
 class Page:
     """A page's WebSocket on a session, as a browser opens it: its text messages are kept."""
 
-    def __init__(self, port, token):
+    def __init__(self, port, token, forwarded_for=None):
         self.texts = []
         # Everything the server sent, to be searched.
         self.received = b""
         self.socket = socket.create_connection(("127.0.0.1", port), timeout=30)
         key = base64.b64encode(os.urandom(16)).decode()
-        self.socket.sendall((f"GET /vnc/{token} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n"
+        # As a proxy in front passes the page on: the visitor's address in its own field.
+        forwarded = f"X-Forwarded-For: {forwarded_for}\r\n" if forwarded_for else ""
+        self.socket.sendall((f"GET /vnc/{token} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n{forwarded}"
                              f"Origin: http://127.0.0.1:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                              f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n").encode())
         self._buffer = b""
@@ -275,6 +278,54 @@ def received_anything(listener):
         return False
 
 
+def start_server(log, sessions, *options):
+    """The exhibition on a free port of the loopback, and that port."""
+    server = subprocess.Popen(
+        [os.path.join(programs, "exhibition"), "--port", "0", "--listen", "127.0.0.1", "--sessions", "1",
+         "--time-limit", str(TIME_LIMIT_MINUTES), *options],
+        stdout=subprocess.PIPE, stderr=log, text=True, env=dict(os.environ, TMPDIR=sessions))
+    announced = server.stdout.readline()
+    if "http://127.0.0.1:" not in announced:
+        server.kill()
+        fail(f"the server announced {announced!r}")
+    return server, int(announced.split("http://127.0.0.1:", 1)[1].split("/", 1)[0])
+
+
+def new_session(port):
+    request = urllib.request.Request(f"http://127.0.0.1:{port}/sessions", data=b"stillpicture",
+                                     headers={"Origin": f"http://127.0.0.1:{port}"})
+    with urllib.request.urlopen(request, timeout=30) as answer:
+        return json.loads(answer.read())["token"]
+
+
+def check_behind_proxy(log, sessions):
+    """Behind a proxy the server was told of, the sound goes to the visitor the proxy names, not
+    to the proxy."""
+    server, port = start_server(log, sessions, "--proxy", "127.0.0.1")
+    try:
+        page = Page(port, new_session(port), forwarded_for="127.0.0.7")
+        offer = page.wait_text(lambda message: message.get("type") == "offer")
+        visitor, proxy = udp_listener("127.0.0.7"), udp_listener("127.0.0.1")
+        candidate = "candidate:{} 1 udp 2122260223 {} {} typ host"
+        page.send_text({"type": "answer", "sdp": answer_to(offer["sdp"], [])})
+        for number, listener in enumerate([proxy, visitor]):
+            address, port_named = listener.getsockname()
+            page.send_text({"type": "ice", "candidate": candidate.format(20 + number, address, port_named),
+                            "sdpMLineIndex": 0})
+        if not wait_until(30, lambda: received_anything(visitor)):
+            fail("behind the proxy, the server never tried the visitor's address the proxy named")
+        if not wait_until(30, lambda: received_anything(visitor)):
+            fail("behind the proxy, the server did not try the visitor's address again")
+        if received_anything(proxy):
+            fail("behind the proxy, the server sent the sound to the proxy's address")
+        page.socket.close()
+    finally:
+        server.terminate()
+        if server.wait(30) != 0:
+            fail("the server behind the proxy did not end well")
+    print("behind a proxy, the visitor it names: ok", flush=True)
+
+
 def main():
     leaving = LeavingPackets()
     turn = TurnServer()
@@ -285,25 +336,13 @@ def main():
     os.mkdir(sessions)
     os.chmod(sessions, 0o1777)
     log = open(os.path.join(work, "server.log"), "w+")
-    server = subprocess.Popen(
-        [os.path.join(programs, "exhibition"), "--port", "0", "--listen", "127.0.0.1", "--sessions", "1",
-         "--time-limit", str(TIME_LIMIT_MINUTES), "--turn", f"turn://127.0.0.1:{turn.port}",
-         "--turn-secret-file", secret_file],
-        stdout=subprocess.PIPE, stderr=log, text=True, env=dict(os.environ, TMPDIR=sessions))
+    server, port = start_server(log, sessions, "--turn", f"turn://127.0.0.1:{turn.port}", "--turn-secret-file", secret_file)
     try:
-        announced = server.stdout.readline()
-        if "http://127.0.0.1:" not in announced:
-            fail(f"the server announced {announced!r}")
-        port = int(announced.split("http://127.0.0.1:", 1)[1].split("/", 1)[0])
         with open(f"/proc/{server.pid}/cmdline", "rb") as line:
             if SECRET.encode() in line.read():
                 fail("the TURN secret is on the server's command line")
 
-        request = urllib.request.Request(f"http://127.0.0.1:{port}/sessions", data=b"stillpicture",
-                                         headers={"Origin": f"http://127.0.0.1:{port}"})
-        with urllib.request.urlopen(request, timeout=30) as answer:
-            token = json.loads(answer.read())["token"]
-        page = Page(port, token)
+        page = Page(port, new_session(port))
         offer = page.wait_text(lambda message: message.get("type") == "offer")
         relays = offer.get("iceServers")
         if (not isinstance(relays, list) or len(relays) != 1
@@ -377,6 +416,7 @@ def main():
             fail(f"the server ended with {ended}")
         if SECRET in said:
             fail("the server wrote the TURN secret out")
+        check_behind_proxy(log, sessions)
     finally:
         if server.poll() is None:
             server.kill()

@@ -7,32 +7,18 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from screens import desktop_picture, reference_picture  # noqa: E402
+from verdicts import fail, wait_until  # noqa: E402,F401
 
 programs = sys.argv[1]
 work = tempfile.mkdtemp(prefix="web-e2e-")
 os.chmod(work, 0o755)
 # Longer than any wait of the test: only a page's going ends its session.
 GRACE = 10
-
-
-def fail(message):
-    print(f"FAIL: {message}", file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_until(seconds, condition):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 def process_parents():
