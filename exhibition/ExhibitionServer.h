@@ -3,6 +3,7 @@
 #include "exhibition/ExhibitionSettings.h"
 #include "exhibition/Session.h"
 #include "exhibition/SessionPrograms.h"
+#include "exhibition/SessionUsers.h"
 
 #include <QDeadlineTimer>
 #include <QHttpServer>
@@ -41,6 +42,8 @@ private:
     ExhibitionSettings m_settings;
     SessionPrograms m_programs;
     QHttpServer m_http;
+    // A user of its own for each session; outlives them.
+    SessionUsers m_users { m_settings.maxSessions };
     std::map<QString, Session*> m_sessions;
     // Sessions that ended before their page came, by token, kept for the grace period so that a
     // page coming late is told why (a piece that could not start) rather than refused.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exhibition/SessionLimits.h"
+
 #include <QHostAddress>
 #include <QString>
 
@@ -11,6 +13,8 @@ struct ExhibitionSettings {
     quint16 port { 8080 };
     // How many sessions may run at once.
     int maxSessions { 2 };
+    // What each session may use of the machine.
+    SessionLimits limits;
     // How long a session may last, in seconds.
     int timeLimitSeconds { 30 * 60 };
     // How long a session waits for its page to come (back) before it ends, in seconds.
