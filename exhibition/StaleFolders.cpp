@@ -16,13 +16,12 @@ namespace {
 // or runs as `owner`, when that is a session's user.
 bool inUse(const QString& folder, uid_t owner, bool sessionUser)
 {
+    if (sessionUser && SessionUsers::RunsProcesses(owner))
+        return true;
     const QByteArray named = QFile::encodeName(folder);
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (!entry.front().isDigit())
             continue;
-        struct stat process {};
-        if (sessionUser && stat(QFile::encodeName(QStringLiteral("/proc/") + entry).constData(), &process) == 0 && process.st_uid == owner)
-            return true;
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
         if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(named))
             return true;
