@@ -138,9 +138,12 @@ int main(int argc, char** argv)
         return refuse(QStringLiteral("noVNC, qui montre l'écran des pièces dans les pages, est introuvable dans %1 ; installez le paquet novnc.").arg(settings.viewerFolder));
     // A session's user owns none of the programs: they must be open to all, as installed ones are
     // (not so in a checkout under a private folder such as /root).
+    // A piece that is not there at all is said so when it is asked for.
     QStringList programs { QStringLiteral("contained") };
-    for (const catalogue::Piece& piece : catalogue::Pieces())
-        programs << piece.name;
+    for (const catalogue::Piece& piece : catalogue::Pieces()) {
+        if (QFileInfo::exists(programFolder + QLatin1Char('/') + piece.name))
+            programs << piece.name;
+    }
     if (const auto unreachable = exhibition::UnreachableForSessions(programFolder, programs))
         return refuse(QStringLiteral("les séances, qui tournent sous des utilisateurs sans droits, ne peuvent pas atteindre %1 ; "
                                      "rendez %2 et les dossiers qui y mènent lisibles et traversables par tous (chmod o+rx), "
