@@ -14,9 +14,9 @@ namespace exhibition {
 // The bounds of one session's processes (SessionLimits), so that one session's hog harms no
 // other. All its processes together go into a control group of their own, under the server's:
 // cgroup v2 when /sys/fs/cgroup is one that offers the memory, pids and cpu controllers, else the
-// v1 memory, pids and cpu hierarchies; its memory (swap included), its processes and its share
-// of the processors' time are bounded there, with the same weight as every other session. Each
-// process has rlimits too: its open files and the size of a file it writes; the processes of its
+// v1 memory, pids and cpu hierarchies; its memory (and swap, where the system counts it), its
+// processes and its share of the processors' time are bounded there, with the same weight as
+// every other session. Each process has rlimits too: its open files and the size of a file it writes; the processes of its
 // user when the session has a user of its own (SessionUsers); its address space when no control
 // group could be made. The group goes, with anything left in it, when the session does.
 class SessionBounds {
