@@ -5,9 +5,11 @@
 #include "contained/NestedDisplay.h"
 #include "contained/NestedWindow.h"
 #include "contained/SignalName.h"
+#include "contained/WindowManagerConfig.h"
 #include "desktop/GroupEnding.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -214,7 +216,16 @@ void ContainedRun::serverReady()
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
     m_windowManager.setStandardErrorFile(QProcess::nullDevice());
     ownGroup(m_windowManager);
-    m_windowManager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), { QStringLiteral("--sm-disable") });
+    // Its own configuration, not the system's: no menu, no binding that starts a program or ends
+    // the window manager under the piece, here as in a visitor's session.
+    const auto config = m_windowManagerFolder.isValid() ? WriteWindowManagerConfig(m_windowManagerFolder.path()) : std::nullopt;
+    if (!config) {
+        fail(StatusNoDisplay, QStringLiteral("impossible d'écrire la configuration du gestionnaire de fenêtres dans %1.")
+                                  .arg(QDir::tempPath()));
+        return;
+    }
+    m_windowManager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")),
+        { QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), *config });
     if (!m_windowManager.waitForStarted()) {
         fail(StatusNoDisplay, QStringLiteral("le gestionnaire de fenêtres openbox n'a pas pu être lancé : %1.")
                                   .arg(m_windowManager.errorString()));

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -107,6 +108,8 @@ private:
     QByteArray m_serverErrors;
     QProcess m_server;
     QProcess m_windowManager;
+    // The window manager's configuration, written for this run.
+    QTemporaryDir m_windowManagerFolder;
     PieceMessages m_pieceMessages;
     QProcess m_pieceProcess;
     ChildGuardian m_guardian;

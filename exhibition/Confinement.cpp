@@ -17,14 +17,20 @@ QStringList ConfinementArguments(const ConfinedFolders& folders)
 {
     QStringList arguments {
         QStringLiteral("--unshare-all"),
+        // The name spaces a piece may need are all made here; it makes none of its own, so that
+        // it never is root in one.
+        QStringLiteral("--unshare-user"),
+        QStringLiteral("--disable-userns"),
+        QStringLiteral("--uid"), QStringLiteral("65534"),
+        QStringLiteral("--gid"), QStringLiteral("65534"),
         QStringLiteral("--die-with-parent"),
         QStringLiteral("--new-session"),
         QStringLiteral("--ro-bind"), QStringLiteral("/usr"), QStringLiteral("/usr"),
         QStringLiteral("--ro-bind"), QStringLiteral("/etc"), QStringLiteral("/etc"),
         QStringLiteral("--proc"), QStringLiteral("/proc"),
         QStringLiteral("--dev"), QStringLiteral("/dev"),
-        QStringLiteral("--tmpfs"), QStringLiteral("/tmp"),
-        QStringLiteral("--tmpfs"), QStringLiteral("/home"),
+        QStringLiteral("--size"), QString::number(ConfinedFolderBytes), QStringLiteral("--tmpfs"), QStringLiteral("/tmp"),
+        QStringLiteral("--size"), QString::number(ConfinedFolderBytes), QStringLiteral("--tmpfs"), QStringLiteral("/home"),
         QStringLiteral("--dir"), Home,
         QStringLiteral("--perms"), QStringLiteral("0700"), QStringLiteral("--dir"), QStringLiteral("/tmp/runtime"),
     };
@@ -49,16 +55,31 @@ QStringList ConfinementArguments(const ConfinedFolders& folders)
     return arguments;
 }
 
-bool GiveToVisitor(const QString& folder)
+QProcessEnvironment ConfinedEnvironment(const QProcessEnvironment& server)
 {
-    return geteuid() != 0 || chown(QFile::encodeName(folder).constData(), VisitorUser, VisitorGroup) == 0;
+    // How texts and times read, and how a checked build reports.
+    static const QStringList kept { QStringLiteral("LANG"), QStringLiteral("LANGUAGE"), QStringLiteral("TZ"),
+        QStringLiteral("ASAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS") };
+    QProcessEnvironment environment;
+    for (const QString& name : server.keys()) {
+        if (kept.contains(name) || name.startsWith(QLatin1String("LC_")))
+            environment.insert(name, server.value(name));
+    }
+    // Only the system is there to find programs in.
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
+    return environment;
 }
 
-void DropRoot()
+bool GiveToUser(const QString& folder, const SessionUser& user)
+{
+    return geteuid() != 0 || chown(QFile::encodeName(folder).constData(), user.uid, user.gid) == 0;
+}
+
+void DropRoot(const SessionUser& user)
 {
     if (geteuid() != 0)
         return;
-    if (setgroups(0, nullptr) != 0 || setgid(VisitorGroup) != 0 || setuid(VisitorUser) != 0)
+    if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0)
         _exit(126);
 }
 

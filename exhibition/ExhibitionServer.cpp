@@ -207,7 +207,10 @@ Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
         std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->toLocal8Bit().constData());
         return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
     }
-    auto* session = new Session(newToken(), *piece, m_settings, m_programs, this);
+    auto user = m_users.Take();
+    if (!user)
+        return refusal(FullMessage(), Status::ServiceUnavailable);
+    auto* session = new Session(newToken(), *piece, m_settings, m_programs, std::move(*user), this);
     if (!session->Start()) {
         delete session;
         std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece->title.toLocal8Bit().constData());

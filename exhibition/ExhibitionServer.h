@@ -3,6 +3,7 @@
 #include "exhibition/ExhibitionSettings.h"
 #include "exhibition/Session.h"
 #include "exhibition/SessionPrograms.h"
+#include "exhibition/SessionUsers.h"
 
 #include <QDeadlineTimer>
 #include <QHttpServer>
@@ -45,6 +46,8 @@ private:
     ExhibitionSettings m_settings;
     SessionPrograms m_programs;
     QHttpServer m_http;
+    // A user of its own for each session; outlives them.
+    SessionUsers m_users { m_settings.maxSessions };
     std::map<QString, Session*> m_sessions;
     // Each session's visitor, by token.
     std::map<QString, QHostAddress> m_visitors;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exhibition/SessionLimits.h"
 #include "exhibition/TurnRelay.h"
 
 #include <QHostAddress>
@@ -24,6 +25,8 @@ struct ExhibitionSettings {
     // The address the sound leaves from towards the visitors, when it is not the one listened on
     // (a server behind a proxy listens on the loopback); null for that one.
     QHostAddress soundAddress;
+    // What each session may use of the machine.
+    SessionLimits limits;
     // How long a session may last, in seconds.
     int timeLimitSeconds { 30 * 60 };
     // How long a session waits for its page to come (back) before it ends, in seconds.

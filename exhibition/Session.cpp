@@ -40,13 +40,15 @@ constexpr qint64 TurnCredentialsSpareSeconds = 5 * 60;
 }
 
 Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings,
-    const SessionPrograms& programs, QObject* parent)
+    const SessionPrograms& programs, SessionUsers::Lease user, QObject* parent)
     : QObject(parent)
     , m_token(std::move(token))
     , m_piece(piece.name)
     , m_settings(settings)
     , m_programs(programs)
+    , m_user(std::move(user))
     , m_folder(QDir::tempPath() + QStringLiteral("/exhibition-XXXXXX"))
+    , m_bounds(settings.limits, geteuid() == 0)
 {
     m_grace.setSingleShot(true);
     m_timeLimit.setSingleShot(true);
@@ -95,8 +97,12 @@ Session::~Session()
 
 bool Session::Start()
 {
-    // The session's processes write their sockets into its folder, as the visitor's user.
-    if (!m_folder.isValid() || !GiveToVisitor(m_folder.path()) || !startSoundServer())
+    // The session's processes write their sockets into its folder, as its user; they are bounded
+    // together, in a group named as the folder.
+    if (!m_folder.isValid() || !GiveToUser(m_folder.path(), m_user.User()))
+        return false;
+    m_bounds.Make(QFileInfo(m_folder.path()).fileName());
+    if (!startSoundServer())
         return false;
     m_grace.start(m_settings.graceSeconds * 1000);
     m_timeLimit.start(m_settings.timeLimitSeconds * 1000);
@@ -115,10 +121,9 @@ QString Session::vncSocket() const
 
 void Session::startRunner()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The piece's screen is the runner's Xvnc, never a display of the server's.
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Nothing of the server's own: the piece's screen is the runner's Xvnc, never a display of
+    // the server's.
+    QProcessEnvironment environment = ConfinedEnvironment(QProcessEnvironment::systemEnvironment());
     // The piece plays into the session's own sound server, which the runner passes on to it.
     environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + soundSocket());
     m_runner.setProcessEnvironment(environment);
@@ -126,9 +131,10 @@ void Session::startRunner()
     m_runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The runner leads a group of its own, which ends with it. The session ends when this server
     // goes, however it goes (the signal is set once the user has changed, which clears it).
-    m_runner.setChildProcessModifier([] {
+    m_runner.setChildProcessModifier([this] {
         setpgid(0, 0);
-        DropRoot();
+        m_bounds.Enter();
+        DropRoot(m_user.User());
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
     const Command runner = m_programs.runner(m_folder.path(), vncSocket(), m_piece);
@@ -150,18 +156,14 @@ void Session::Attach(std::unique_ptr<QWebSocket> page, const QHostAddress& visit
 
 bool Session::startSoundServer()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Nothing of the server's own sound, bus or display; its files (cookie, runtime) go to the
     // confinement's private home and /tmp.
-    environment.remove(QStringLiteral("PULSE_SERVER"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    m_soundServer.setProcessEnvironment(environment);
+    m_soundServer.setProcessEnvironment(ConfinedEnvironment(QProcessEnvironment::systemEnvironment()));
     m_soundServer.setStandardOutputFile(QProcess::nullDevice());
     m_soundServer.setStandardErrorFile(QProcess::nullDevice());
-    m_soundServer.setChildProcessModifier([] {
-        DropRoot();
+    m_soundServer.setChildProcessModifier([this] {
+        m_bounds.Enter();
+        DropRoot(m_user.User());
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
     const Command soundServer = m_programs.soundServer(m_folder.path(), soundSocket());
@@ -211,6 +213,7 @@ void Session::finishEnding()
     if (m_phase == Phase::Ended)
         return;
     m_phase = Phase::Ended;
+    m_bounds.Remove();
     m_folder.remove();
     emit Ended();
 }

@@ -4,7 +4,9 @@
 #include "exhibition/ExhibitionSettings.h"
 #include "exhibition/PageClosing.h"
 #include "exhibition/RfbClientFilter.h"
+#include "exhibition/SessionBounds.h"
 #include "exhibition/SessionPrograms.h"
+#include "exhibition/SessionUsers.h"
 #include "exhibition/SoundStream.h"
 
 #include <QHostAddress>
@@ -34,8 +36,9 @@ class Session : public QObject {
     Q_OBJECT
 
 public:
+    // Its processes run as `user`, within the settings' limits.
     Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings,
-        const SessionPrograms& programs, QObject* parent = nullptr);
+        const SessionPrograms& programs, SessionUsers::Lease user, QObject* parent = nullptr);
     ~Session() override;
 
     // Starts the sound server, then the runner once it is ready; false when the sound server
@@ -94,7 +97,10 @@ private:
     const ExhibitionSettings& m_settings;
     const SessionPrograms& m_programs;
     Phase m_phase { Phase::SoundServerStarting };
+    SessionUsers::Lease m_user;
     QTemporaryDir m_folder;
+    // Before the processes, which go first.
+    SessionBounds m_bounds;
     QProcess m_runner;
     QProcess m_soundServer;
     // The session's folder while the sound server is awaited, and how long it is.

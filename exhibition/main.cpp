@@ -1,10 +1,15 @@
+#include "catalogue/Catalogue.h"
 #include "desktop/TerminationSignals.h"
 #include "exhibition/DescriptorBudget.h"
 #include "exhibition/ExhibitionServer.h"
+#include "exhibition/ProgramReach.h"
+#include "exhibition/SessionBounds.h"
 #include "exhibition/SessionPrograms.h"
+#include "exhibition/StaleFolders.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QStandardPaths>
@@ -16,6 +21,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 #include <sys/resource.h>
 
@@ -41,6 +47,7 @@ void printHelp(std::FILE* to)
         "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--sessions-per-visitor N] [--connections N]\n"
         "          [--connections-per-visitor N] [--proxy ADRESSE [--sound-address ADRESSE]] [--time-limit MINUTES]\n"
         "          [--turn turn://HÔTE:PORT --turn-secret-file FICHIER]\n"
+        "          [--session-memory MIO] [--session-processes N] [--session-cpu PROCESSEURS]\n"
         "Sert les pièces aux navigateurs web : la galerie, puis une séance par visiteur, chacune avec son\n"
         "propre serveur X (Xvnc) et sa pièce, montrée dans la page.\n"
         "  --port N          le port d'écoute (8080 par défaut ; 0 : un port libre)\n"
@@ -62,8 +69,12 @@ void printHelp(std::FILE* to)
         "  --turn-secret-file FICHIER  le fichier, lisible de son seul propriétaire, du secret partagé\n"
         "                    avec le serveur TURN (static-auth-secret de coturn) : chaque page en reçoit\n"
         "                    des identifiants qui expirent, jamais le secret\n"
+        "  --session-memory MIO  la mémoire d'une séance, tous ses processus ensemble (%lld par défaut)\n"
+        "  --session-processes N  ses processus et fils d'exécution (%d par défaut)\n"
+        "  --session-cpu PROCESSEURS  le temps de processeur qu'elle peut prendre (%g par défaut ; 0.5 : la moitié d'un)\n"
         "  --help            affiche cette aide\n",
-        commandName.c_str(), sessions, descriptors, connections);
+        commandName.c_str(), sessions, descriptors, connections, static_cast<long long>(exhibition::SessionLimits {}.memoryBytes >> 20),
+        exhibition::SessionLimits {}.processes, exhibition::SessionLimits {}.processors);
 }
 
 // A whole number from `low` to `high`, or nothing.
@@ -140,6 +151,22 @@ int main(int argc, char** argv)
             if (!ok || !(minutes >= 0.1 && minutes <= 24 * 60))
                 return refuse(QStringLiteral("durée invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
             settings.timeLimitSeconds = static_cast<int>(std::lround(minutes * 60));
+        } else if (std::strcmp(option, "--session-memory") == 0) {
+            const auto mebibytes = numberIn(value, 64, 1024 * 1024);
+            if (!mebibytes)
+                return refuse(QStringLiteral("mémoire de séance invalide « %1 » (en Mio, de 64 à 1048576).").arg(QString::fromLocal8Bit(value)));
+            settings.limits.memoryBytes = static_cast<qint64>(*mebibytes) << 20;
+        } else if (std::strcmp(option, "--session-processes") == 0) {
+            const auto processes = numberIn(value, 32, 100000);
+            if (!processes)
+                return refuse(QStringLiteral("nombre de processus par séance invalide « %1 » (de 32 à 100000).").arg(QString::fromLocal8Bit(value)));
+            settings.limits.processes = *processes;
+        } else if (std::strcmp(option, "--session-cpu") == 0) {
+            bool ok = false;
+            const double processors = QString::fromLocal8Bit(value).toDouble(&ok);
+            if (!ok || !(processors >= 0.1 && processors <= 1024))
+                return refuse(QStringLiteral("temps de processeur par séance invalide « %1 » (de 0.1 à 1024).").arg(QString::fromLocal8Bit(value)));
+            settings.limits.processors = processors;
         } else if (std::strcmp(option, "--turn") == 0) {
             QString refusal;
             settings.relay = exhibition::TurnRelay::FromUrl(QString::fromLocal8Bit(value), refusal);
@@ -188,6 +215,30 @@ int main(int argc, char** argv)
         return refuse(QStringLiteral("bubblewrap, qui isole chaque séance, est introuvable ; installez le paquet bubblewrap."));
     if (!QFileInfo(settings.viewerFolder + QStringLiteral("/core/rfb.js")).isFile())
         return refuse(QStringLiteral("noVNC, qui montre l'écran des pièces dans les pages, est introuvable dans %1 ; installez le paquet novnc.").arg(settings.viewerFolder));
+    // A session's user owns none of the programs: they must be open to all, as installed ones are
+    // (not so in a checkout under a private folder such as /root).
+    // A piece that is not there at all is said so when it is asked for.
+    QStringList programs { QStringLiteral("contained") };
+    for (const catalogue::Piece& piece : catalogue::Pieces()) {
+        if (QFileInfo::exists(programFolder + QLatin1Char('/') + piece.name))
+            programs << piece.name;
+    }
+    if (const auto unreachable = exhibition::UnreachableForSessions(programFolder, programs))
+        return refuse(QStringLiteral("les séances, qui tournent sous des utilisateurs sans droits, ne peuvent pas atteindre %1 ; "
+                                     "rendez %2 et les dossiers qui y mènent lisibles et traversables par tous (chmod o+rx), "
+                                     "ou installez les pièces.")
+                          .arg(*unreachable, programFolder));
+    // What sessions of a server that did not end left behind.
+    if (const int stale = exhibition::RemoveStaleFolders(QDir::tempPath()); stale > 0)
+        std::fprintf(stderr, "%s : %d dossier(s) de séance laissé(s) par un serveur précédent retiré(s) de %s.\n", commandName.c_str(),
+            stale, QDir::tempPath().toLocal8Bit().constData());
+    exhibition::SessionBounds::RemoveStale();
+    {
+        exhibition::SessionBounds trial(settings.limits, geteuid() == 0);
+        const auto keeper = trial.Make(QStringLiteral("exhibition-essai-%1").arg(getpid()));
+        std::fprintf(stderr, "%s : %s\n", commandName.c_str(),
+            exhibition::SessionBounds::Describe(settings.limits, keeper, geteuid() == 0).toLocal8Bit().constData());
+    }
     exhibition::ExhibitionServer server(settings, exhibition::ConfinedPrograms(programFolder));
     const quint16 port = server.Listen();
     if (port == 0)

@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 namespace {
+// The probes run as the machine's nobody, which owns none of the folders.
+constexpr exhibition::SessionUser Probing { 65534, 65534 };
+
 // Runs a bash command as a session's processes run, confined or not; true when it succeeded.
 bool runs(const exhibition::ConfinedFolders& folders, const QString& command, bool confined)
 {
     QProcess process;
-    process.setChildProcessModifier([] { exhibition::DropRoot(); });
+    process.setChildProcessModifier([] { exhibition::DropRoot(Probing); });
     const QStringList shell { QStringLiteral("/bin/bash"), QStringLiteral("-c"), command };
     if (confined)
         process.start(QStandardPaths::findExecutable(QStringLiteral("bwrap")), exhibition::ConfinementArguments(folders) + shell);
@@ -43,9 +46,9 @@ TEST(Confinement, KeepsASessionToItsOwnFolders)
     // As an installed program folder is: readable by all.
     ASSERT_TRUE(QFile::setPermissions(programs.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
             | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
-    ASSERT_TRUE(exhibition::GiveToVisitor(session.path()));
+    ASSERT_TRUE(exhibition::GiveToUser(session.path(), Probing));
     // The unconfined probes, as the visitor's user, may write there.
-    ASSERT_TRUE(exhibition::GiveToVisitor(elsewhere.path()));
+    ASSERT_TRUE(exhibition::GiveToUser(elsewhere.path(), Probing));
     QTcpServer listening;
     ASSERT_TRUE(listening.listen(QHostAddress::LocalHost));
     const exhibition::ConfinedFolders folders { programs.path(), session.path() };
@@ -68,6 +71,9 @@ TEST(Confinement, KeepsASessionToItsOwnFolders)
         { "writes no other folder", QStringLiteral("touch %1/x").arg(elsewhere.path()), Fails, Succeeds },
         { "reaches no network", QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1").arg(listening.serverPort()), Fails, Succeeds },
         { "is not root", QStringLiteral("test \"$(id -u)\" != 0"), Succeeds, Succeeds },
+        { "is root in no user name space of its own", QStringLiteral("unshare -r true"), Fails, Succeeds },
+        { "fills no more than its /tmp's size", QStringLiteral("head -c %1 /dev/zero > /tmp/x").arg(exhibition::ConfinedFolderBytes + 1), Fails, NotTried },
+        { "fills no more than its home's size", QStringLiteral("head -c %1 /dev/zero > \"$HOME/x\"").arg(exhibition::ConfinedFolderBytes + 1), Fails, NotTried },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(runs(folders, c.command, true), c.confined == Succeeds) << c.what << ", confined: " << c.command.toStdString();
@@ -75,4 +81,43 @@ TEST(Confinement, KeepsASessionToItsOwnFolders)
             EXPECT_EQ(runs(folders, c.command, false), c.unconfined == Succeeds) << c.what << ", unconfined: " << c.command.toStdString();
         }
     }
+}
+
+// A session's programs start with the variables they need of the server's and none other: no
+// secret of the server's environment, no display or sound server of its.
+TEST(Confinement, GivesASessionNoneOfTheServersEnvironment)
+{
+    QProcessEnvironment server;
+    const struct {
+        const char* name;
+        const char* value;
+        bool kept;
+    } cases[] = {
+        { "LANG", "fr_FR.UTF-8", true },
+        { "LC_TIME", "fr_FR.UTF-8", true },
+        { "TZ", "Europe/Paris", true },
+        { "ASAN_OPTIONS", "detect_leaks=1", true },
+        { "EXHIBITION_CANARY", "secret", false },
+        { "DISPLAY", ":0", false },
+        { "WAYLAND_DISPLAY", "wayland-0", false },
+        { "PULSE_SERVER", "unix:/run/user/0/pulse/native", false },
+        { "DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/0/bus", false },
+        { "XAUTHORITY", "/root/.Xauthority", false },
+        { "SSH_AUTH_SOCK", "/tmp/ssh-x/agent.1", false },
+        { "LD_PRELOAD", "/tmp/evil.so", false },
+        { "HOME", "/root", false },
+    };
+    for (const auto& c : cases)
+        server.insert(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
+    server.insert(QStringLiteral("PATH"), QStringLiteral("/root/bin:/usr/bin"));
+    const QProcessEnvironment session = exhibition::ConfinedEnvironment(server);
+    for (const auto& c : cases) {
+        EXPECT_EQ(session.contains(QString::fromLatin1(c.name)), c.kept) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(session.value(QString::fromLatin1(c.name)), QString::fromLatin1(c.value)) << c.name;
+        }
+    }
+    // Its own path, through the system alone.
+    EXPECT_EQ(session.value(QStringLiteral("PATH")), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
+    EXPECT_EQ(session.keys().size(), 5);
 }
