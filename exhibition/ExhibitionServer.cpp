@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -72,11 +73,31 @@ Answer refusal(const QString& message, Status status)
     return json(QJsonObject { { QStringLiteral("message"), message } }, status);
 }
 
+// Files smaller than this go as they are: compressing them saves less than it costs.
+constexpr qsizetype LeastCompressed = 1024;
+
+// A file in gzip's format, made once: the same few dozen files go to every visitor. Only files
+// of the server's own and of the viewer's folder are tagged, so the files kept are bounded.
+const QByteArray& gzipped(const Answer& answer)
+{
+    static QHash<QByteArray, QByteArray> made;
+    auto found = made.constFind(answer.tag);
+    if (found == made.constEnd())
+        found = made.insert(answer.tag, Gzip(answer.body));
+    return *found;
+}
+
 // Writes the answer; a HEAD request gets its head alone, a browser that has the tagged file
-// already is told so (304) without it.
+// already is told so (304) without it, and one that takes gzip gets a text file compressed.
 void send(const Answer& answer, const QHttpServerRequest& request, QHttpServerResponder&& responder)
 {
-    const bool unchanged = !answer.tag.isEmpty() && TagMatches(request.value(QByteArrayLiteral("if-none-match")), answer.tag);
+    const bool compress = !answer.tag.isEmpty() && Compressible(answer.type) && answer.body.size() >= LeastCompressed
+        && AcceptsGzip(request.value(QByteArrayLiteral("accept-encoding")));
+    const QByteArray& body = compress && !gzipped(answer).isEmpty() ? gzipped(answer) : answer.body;
+    const bool compressed = &body != &answer.body;
+    // Each form of a file has a tag of its own.
+    const QByteArray tag = compressed ? answer.tag.chopped(1) + QByteArrayLiteral("-gzip\"") : answer.tag;
+    const bool unchanged = !tag.isEmpty() && TagMatches(request.value(QByteArrayLiteral("if-none-match")), tag);
     responder.writeStatusLine(unchanged ? Status::NotModified : answer.status);
     // Every file the pages load comes from this server.
     responder.writeHeaders({
@@ -91,15 +112,18 @@ void send(const Answer& answer, const QHttpServerRequest& request, QHttpServerRe
     } else {
         // Kept, but asked about again each time, so that a new version is seen at once.
         responder.writeHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
-        responder.writeHeader(QByteArrayLiteral("ETag"), answer.tag);
+        responder.writeHeader(QByteArrayLiteral("ETag"), tag);
+        responder.writeHeader(QByteArrayLiteral("Vary"), QByteArrayLiteral("Accept-Encoding"));
     }
     if (unchanged) {
         responder.writeBody(QByteArray());
         return;
     }
     responder.writeHeader(QByteArrayLiteral("Content-Type"), answer.type);
-    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(answer.body.size()));
-    responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray() : answer.body);
+    if (compressed)
+        responder.writeHeader(QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("gzip"));
+    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(body.size()));
+    responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray() : body);
 }
 
 // The pages and files are asked for with GET, or HEAD for their head alone.

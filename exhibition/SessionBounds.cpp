@@ -6,6 +6,7 @@
 #include <linux/magic.h>
 #include <sys/statfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -165,7 +166,13 @@ void SessionBounds::Enter() const
         close(file);
     }
     for (const Rlimit& bound : m_rlimits) {
-        const rlimit most { bound.most, bound.most };
+        // A bound is only ever lowered: the server's own, lower still (ulimit -n for a test, say),
+        // holds, and raising one takes a privilege a confined root may lack.
+        rlimit most {};
+        if (getrlimit(bound.resource, &most) != 0)
+            _exit(126);
+        most.rlim_max = std::min(most.rlim_max, bound.most);
+        most.rlim_cur = most.rlim_max;
         if (setrlimit(bound.resource, &most) != 0)
             _exit(126);
     }

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+
+#include <zlib.h>
 
 namespace exhibition {
 
@@ -54,6 +57,46 @@ bool TagMatches(const QByteArray& ifNoneMatch, const QByteArray& tag)
             return true;
     }
     return false;
+}
+
+bool Compressible(const QByteArray& mediaType)
+{
+    return mediaType.startsWith("text/") || mediaType.startsWith("application/javascript")
+        || mediaType.startsWith("application/json") || mediaType.startsWith("image/svg+xml");
+}
+
+bool AcceptsGzip(const QByteArray& acceptEncoding)
+{
+    for (const QByteArray& coding : acceptEncoding.split(',')) {
+        const QList<QByteArray> parts = coding.split(';');
+        if (parts.first().trimmed().toLower() != "gzip")
+            continue;
+        // "gzip;q=0" refuses it.
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QByteArray parameter = parts[i].trimmed().toLower();
+            if (parameter.startsWith("q=") && parameter.mid(2).toDouble() <= 0)
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+QByteArray Gzip(const QByteArray& contents)
+{
+    z_stream stream {};
+    // 15 bits of window, and 16 more for gzip's header and trailer rather than zlib's.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray compressed(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(contents.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(contents.constData()));
+    stream.avail_in = static_cast<uInt>(contents.size());
+    stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+    stream.avail_out = static_cast<uInt>(compressed.size());
+    const bool whole = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    compressed.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return whole ? compressed : QByteArray();
 }
 
 }

@@ -20,4 +20,12 @@ QByteArray EntityTag(const QByteArray& contents);
 // Whether an If-None-Match field names `tag` (or any tag, "*").
 bool TagMatches(const QByteArray& ifNoneMatch, const QByteArray& tag);
 
+// Whether a file of this media type shrinks when compressed: text, scripts, data. Pictures are
+// compressed already.
+bool Compressible(const QByteArray& mediaType);
+// Whether an Accept-Encoding field takes gzip.
+bool AcceptsGzip(const QByteArray& acceptEncoding);
+// The contents in gzip's format; empty when they could not be compressed.
+QByteArray Gzip(const QByteArray& contents);
+
 }

@@ -10,6 +10,7 @@ Only loopback addresses: 127.0.0.2 plays the greedy client, 127.0.0.1 the other 
 bounds_e2e.py <folder of the programs>"""
 
 import base64
+import gzip
 import json
 import os
 import resource
@@ -139,6 +140,16 @@ def check_answers():
             fail(f"{what}: answered {seen_status} {seen_fields} {seen_body[:120]!r}, expected {status} {fields}")
         if status >= 400 and "message" not in json.loads(seen_body or b"{}") and not request.startswith(b"HEAD"):
             fail(f"{what}: refused without a message: {seen_body[:200]!r}")
+    # A browser that takes gzip gets a text file compressed, tagged apart from the file as it is.
+    seen_status, zipped_fields, zipped = exchange(b"GET /novnc/core/rfb.js HTTP/1.1\r\n" + HOST + b"Accept-Encoding: gzip\r\n")
+    _, _, plain = exchange(b"GET /novnc/core/rfb.js HTTP/1.1\r\n" + HOST)
+    if seen_status != 200 or zipped_fields.get("content-encoding") != "gzip" or gzip.decompress(zipped) != plain \
+            or len(zipped) >= len(plain) or zipped_fields.get("etag") == viewer_tag.decode():
+        fail(f"a viewer's file asked with gzip came as {seen_status} {zipped_fields}, {len(zipped)} bytes for {len(plain)}")
+    seen_status, _, _ = exchange(b"GET /novnc/core/rfb.js HTTP/1.1\r\n" + HOST + b"Accept-Encoding: gzip\r\nIf-None-Match: "
+                                 + zipped_fields.get("etag", "none").encode() + b"\r\n")
+    if seen_status != 304:
+        fail(f"the compressed file asked again with its tag answered {seen_status}")
     print("answers: ok", flush=True)
 
 
