@@ -93,12 +93,23 @@ check_black_border() {
     wait_for_pixels 20 10 10 0,0,0 1900 1060 0,0,0 || fail "the presentation window is not black about the nested screen"
 }
 
+# True when a window is where it was a moment ago.
+place_holds() { # place_holds <window>
+    local before
+    before=$(window_geometry "$1")
+    sleep 0.3
+    [ -n "$before" ] && [ "$(window_geometry "$1")" = "$before" ]
+}
+
 # A click on Kallo0's label, coming with the pointer from outside the window, starts Kallo1 in the
 # nested display; Kallo1 lives on there after Kallo0 has ended, as it would on a desktop, and the
 # run waits for it.
 check_kallo0_sibling() {
     local kallo0 x y screen_x screen_y
     kallo0=$(DISPLAY=$nested wait_for_output 20 window_titled "Orvane - Kallo 0") || fail "no Kallo0 window in the nested display"
+    # On a loaded machine the window manager may still be placing it: the click goes where it
+    # stays.
+    DISPLAY=$nested wait_until 20 place_holds "$kallo0" || fail "Kallo0's window does not keep its place"
     read -r x y _ < <(DISPLAY=$nested window_geometry "$kallo0")
     read -r screen_x screen_y _ < <(window_area "$window")
     click_on_arrival $((screen_x + x + 110)) $((screen_y + y + 3))
