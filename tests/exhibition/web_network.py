@@ -27,6 +27,9 @@ import time
 import urllib.request
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from verdicts import fail, wait_until  # noqa: E402
+
 programs = sys.argv[1]
 work = tempfile.mkdtemp(prefix="web-network-")
 os.chmod(work, 0o755)
@@ -34,20 +37,6 @@ SECRET = "plover-" + base64.b16encode(os.urandom(12)).decode()
 TIME_LIMIT_MINUTES = 1
 # The credentials outlast the time limit by so much, at most.
 MOST_SPARE_SECONDS = 10 * 60
-
-
-def fail(message):
-    print(f"FAIL: {message}", file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_until(seconds, condition):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 def run(*command):
