@@ -63,8 +63,11 @@ std::optional<SessionUsers::Lease> SessionUsers::Take()
 {
     if (geteuid() != 0)
         return Lease(*this, { getuid(), getgid() }, -1);
-    for (int place = 0; place < m_places; ++place) {
-        const uid_t uid = FirstUser + static_cast<uid_t>(place);
+    if (m_taken.size() >= static_cast<std::size_t>(m_places))
+        return std::nullopt;
+    // Another server on the machine may hold the first numbers: the next free ones are taken.
+    for (uid_t offset = 0; offset < Numbers; ++offset) {
+        const uid_t uid = FirstUser + offset;
         if (m_taken.contains(uid))
             continue;
         // Held first, so that no other server takes it while it is looked at.

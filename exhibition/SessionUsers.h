@@ -11,7 +11,7 @@
 namespace exhibition {
 
 // The users sessions run as. When the server runs as root, each session has a user and a group
-// of its own, numbered from FirstUser up, one per place: its sockets, in its folder that only its
+// of its own, numbered from FirstUser up, at most one per place: its sockets, in its folder that only its
 // user may enter, are reachable by its own processes and the server alone, and its processes are
 // counted apart from every other session's. A number the machine uses otherwise (an account or a
 // group, another's subordinate ids, a running process) is never given, nor one another server
@@ -22,6 +22,9 @@ public:
     static constexpr uid_t FirstUser = 2000000000;
     // The most places a server may have (--sessions).
     static constexpr uid_t MostPlaces = 1000;
+    // The numbers the servers of one machine share, each taking the first free ones: room for
+    // many servers' places at once.
+    static constexpr uid_t Numbers = 64 * MostPlaces;
 
     // A user taken for one session, given back when it goes.
     class Lease {

@@ -128,3 +128,17 @@ TEST(SessionUsers, GiveEachSessionAUserOfItsOwn)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->User().uid, uids[1]);
 }
+
+// Two servers on one machine (tests run side by side, say) each get their places' users, never
+// the same one.
+TEST(SessionUsers, ServersSideBySideEachGetTheirOwn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "sessions run as the server's own user when it is not root";
+    SessionUsers one(1);
+    SessionUsers other(1);
+    const auto first = one.Take();
+    const auto second = other.Take();
+    ASSERT_TRUE(first && second) << "a server with one place found none free beside another";
+    EXPECT_NE(first->User().uid, second->User().uid);
+}

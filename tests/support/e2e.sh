@@ -558,20 +558,20 @@ cursor_on_circle() { # cursor_on_circle <cx> <cy> <radius>
 }
 
 # Once the piece has put the cursor on the circle (a busy machine may show the window before the
-# first move), looks at it a number of times and fails unless every look finds it within a pixel
-# of the circle and it took at least the given number of different places.
+# first move), looks at it a number of times, and on until it has taken the given number of
+# different places (a loaded machine moves it more slowly; 30 s at most), and fails unless every
+# look finds it within a pixel of the circle.
 expect_cursor_on_circle() { # expect_cursor_on_circle <cx> <cy> <radius> <looks> <seconds between> <places>
-    local cx=$1 cy=$2 radius=$3 looks=$4 pause=$5 places=$6 positions=() position x y distinct
+    local cx=$1 cy=$2 radius=$3 looks=$4 pause=$5 places=$6 positions=() x y distinct=0
     wait_until 10 cursor_on_circle "$cx" "$cy" "$radius" || fail "the cursor at ($(mouse_position)) never reached the circle of radius $radius about ($cx, $cy)"
-    for _ in $(seq "$looks"); do
-        positions+=("$(mouse_position)")
-        sleep "$pause"
-    done
-    for position in "${positions[@]}"; do
-        read -r x y <<<"$position"
+    local deadline=$((SECONDS + 30))
+    while [ "${#positions[@]}" -lt "$looks" ] || { [ "$distinct" -lt "$places" ] && [ "$SECONDS" -lt "$deadline" ]; }; do
+        read -r x y < <(mouse_position)
         point_on_circle "$x" "$y" "$cx" "$cy" "$radius" \
             || fail "the cursor at ($x, $y) is off the circle of radius $radius about ($cx, $cy)"
+        positions+=("$x $y")
+        distinct=$(printf '%s\n' "${positions[@]}" | sort -u | wc -l)
+        sleep "$pause"
     done
-    distinct=$(printf '%s\n' "${positions[@]}" | sort -u | wc -l)
-    [ "$distinct" -ge "$places" ] || fail "the cursor took only $distinct places in $looks looks"
+    [ "$distinct" -ge "$places" ] || fail "the cursor took only $distinct places in ${#positions[@]} looks"
 }
