@@ -93,8 +93,14 @@ void send(const Answer& answer, const QHttpServerRequest& request, QHttpServerRe
 {
     const bool compress = !answer.tag.isEmpty() && Compressible(answer.type) && answer.body.size() >= LeastCompressed
         && AcceptsGzip(request.value(QByteArrayLiteral("accept-encoding")));
-    const QByteArray& body = compress && !gzipped(answer).isEmpty() ? gzipped(answer) : answer.body;
-    const bool compressed = &body != &answer.body;
+    const QByteArray* chosen = &answer.body;
+    if (compress) {
+        const QByteArray& made = gzipped(answer);
+        if (!made.isEmpty())
+            chosen = &made;
+    }
+    const QByteArray& body = *chosen;
+    const bool compressed = chosen != &answer.body;
     // Each form of a file has a tag of its own.
     const QByteArray tag = compressed ? answer.tag.chopped(1) + QByteArrayLiteral("-gzip\"") : answer.tag;
     const bool unchanged = !tag.isEmpty() && TagMatches(request.value(QByteArrayLiteral("if-none-match")), tag);
