@@ -56,11 +56,32 @@ note_processes() {
     mapfile -t -O "${#seen_pids[@]}" seen_pids < <(descendants_of "$runner_pid")
 }
 
-# Starts the loop on the pieces and waits until the first shows a window in the nested display.
-start_loop() { # start_loop <pieces> <first piece>
-    "$runner" --loop "$1" 2>"$e2e_work/piece.err" &
+# A copy of the runner in a folder of its own, beside the pieces given: a stand-in's script, or a
+# real piece's executable (copied without its data files); prints the copy's path.
+runner_beside() { # runner_beside <folder name> <piece> [script]
+    local folder=$e2e_work/$1
+    mkdir -p "$folder"
+    cp "$runner" "$folder/contained"
+    if [ $# -gt 2 ]; then
+        printf '#!/bin/sh\n%s\n' "$3" >"$folder/$2"
+        chmod +x "$folder/$2"
+    else
+        cp "$(dirname "$runner")/$2" "$folder/"
+    fi
+    echo "$folder/contained"
+}
+
+# Starts a loop of a runner on its pieces, without waiting for anything, its journal read afresh.
+start_loop_of() { # start_loop_of <runner> <pieces>
+    "$1" --loop "$2" 2>"$e2e_work/piece.err" &
     runner_pid=$!
     piece_pid=$runner_pid
+    told=0
+}
+
+# Starts the loop on the pieces and waits until the first shows a window in the nested display.
+start_loop() { # start_loop <pieces> <first piece>
+    start_loop_of "$runner" "$1"
     wait_for_contained_piece "$runner_pid" "$2"
 }
 
@@ -137,15 +158,7 @@ echo "SIGTERM: ok"
 
 # A piece that shows no window: after 30 s it is ended, and comes back. The runner beside a
 # stillpicture that only waits.
-windowless=$e2e_work/windowless
-mkdir -p "$windowless"
-cp "$runner" "$windowless/contained"
-printf '#!/bin/sh\nexec sleep 600\n' >"$windowless/stillpicture"
-chmod +x "$windowless/stillpicture"
-"$windowless/contained" --loop stillpicture 2>"$e2e_work/piece.err" &
-runner_pid=$!
-piece_pid=$runner_pid
-told=0
+start_loop_of "$(runner_beside windowless stillpicture 'exec sleep 600')" stillpicture
 first=$(wait_for_output 30 piece_of "$runner_pid" sleep) || fail "the loop did not start the windowless piece"
 wait_until 60 grep -qF "ne montre aucune fenêtre" "$e2e_work/piece.err" || fail "a piece without a window was left running: $(events)"
 expect_gone 10 "the windowless piece" "$first"
@@ -157,14 +170,8 @@ echo "windowless: ok"
 
 # A piece that waits on its error box: Kallo1 beside no sound file. After 30 s it is ended, and
 # comes back.
-boxed=$e2e_work/boxed
-mkdir -p "$boxed"
-cp "$runner" "$(dirname "$runner")/Kallo1" "$boxed/"
 scope=$(catalogue_title Kallo1) || fail "Kallo1 has no title in the catalogue"
-"$boxed/contained" --loop Kallo1 2>"$e2e_work/piece.err" &
-runner_pid=$!
-piece_pid=$runner_pid
-told=0
+start_loop_of "$(runner_beside boxed Kallo1)" Kallo1
 first=$(wait_for_output 30 piece_of "$runner_pid" Kallo1) || fail "the loop did not start Kallo1"
 wait_until 90 grep -qF "la réponse à une boîte de message" "$e2e_work/piece.err" || fail "a piece waiting on its box was left running: $(events)"
 expect_gone 10 "Kallo1 waiting on its box" "$first"
@@ -176,15 +183,7 @@ echo "box unanswered: ok"
 
 # A piece that fails as it starts: it comes back after half a second, then a second, two, four…
 # and the journal says so once, not at every start.
-failing=$e2e_work/failing
-mkdir -p "$failing"
-cp "$runner" "$failing/contained"
-printf '#!/bin/sh\nexit 1\n' >"$failing/stillpicture"
-chmod +x "$failing/stillpicture"
-"$failing/contained" --loop stillpicture 2>"$e2e_work/piece.err" &
-runner_pid=$!
-piece_pid=$runner_pid
-told=0
+start_loop_of "$(runner_beside failing stillpicture 'exit 1')" stillpicture
 wait_until 60 started_at_least 5 || fail "the failing piece did not come back four times: $(events)"
 expect_events "« $still » démarre;« $still » s'est terminée (code 1), relance;« $still » démarre;« $still » s'est terminée (code 1), relance"
 backing_off=$(events | grep -c "échoue dès son départ")
