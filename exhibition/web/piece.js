@@ -1,7 +1,9 @@
 // A piece's page: asks the server for a session of the piece, then shows its screen, pixel for
 // pixel, through the session's WebSocket, plays its sound, and says in French how it goes. The page's state, in
-// the body's data-state, is starting, playing, ended, timeover, full, refused or lost.
+// the body's data-state, is starting, waiting (every place taken, in the line: line.js), playing, ended, timeover,
+// full, refused or lost.
 import RFB from '/novnc/core/rfb.js';
+import { waitInLine } from '/static/line.js';
 
 const status = document.getElementById('status');
 const screen = document.getElementById('screen');
@@ -22,6 +24,11 @@ const closings = {
 };
 const closingNames = JSON.parse(document.body.dataset.closings);
 
+function showClosing(event) {
+    const [state, text] = closings[closingNames[event.code]] || ['lost', 'La connexion avec la pièce est perdue.'];
+    show(state, text);
+}
+
 async function startSession() {
     let answer;
     try {
@@ -31,10 +38,8 @@ async function startSession() {
         return null;
     }
     const reply = await answer.json().catch(() => ({}));
-    if (answer.status === 503) {
-        show('full', reply.message || 'Toutes les places sont prises, réessayez dans un instant.');
-        return null;
-    }
+    if (answer.status === 503)
+        return waitInLine(document.body.dataset.piece, show, showClosing);
     if (!answer.ok || !reply.token) {
         show('refused', reply.message || 'La pièce n\'a pas pu démarrer.');
         return null;
@@ -58,10 +63,7 @@ if (token) {
         show('playing', 'La pièce joue. Cliquez dans l\'écran pour lui donner le clavier.');
         viewer.focus();
     });
-    socket.addEventListener('close', (event) => {
-        const [state, text] = closings[closingNames[event.code]] || ['lost', 'La connexion avec la pièce est perdue.'];
-        show(state, text);
-    });
+    socket.addEventListener('close', showClosing);
 }
 
 // The piece's sound, offered by the server over WebRTC once the socket is open: the offer and
