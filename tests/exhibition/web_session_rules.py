@@ -116,10 +116,11 @@ def check_tokens_and_limit(browser):
         fail(f"{running_sessions()} sessions run, expected 2: a token opened another")
     if state(page) != "playing":
         fail(f"the other session's page is {state(page)} after the refusals")
-    # Beyond the limit, a page waits in the line (web_line.py), not refused.
+    # Beyond the limit a page waits in the line (web_line.py), but not this visitor's, who has
+    # as many sessions as a visitor may: no place would be given to it.
     full = browser.open(base + "/piece/letterfield")
-    if not full.wait_for("document.body && document.body.dataset.state === 'waiting'"
-                         " && document.body.innerText.includes('Votre place dans la file : 1.')", 20):
+    if not full.wait_for("document.body && document.body.dataset.state === 'refused' && document.body.innerText.includes("
+                         "'Vous avez déjà assez de séances ouvertes : fermez-en une pour en ouvrir une autre.')", 20):
         fail(f"the third page says {full.evaluate('document.body.innerText')!r}")
     status, _ = http("/piece/stillpicture")
     if status != 200:
