@@ -148,10 +148,12 @@ ExhibitionServer::ExhibitionServer(ExhibitionSettings settings, SessionPrograms 
     , m_programs(std::move(programs))
     , m_line({ m_settings.maxWaiting, m_settings.maxSessionsPerVisitor }, m_settings.maxSessions, std::chrono::seconds(m_settings.timeLimitSeconds),
           [this](const catalogue::Piece& piece, const QHostAddress& visitor) {
+              if (full())
+                  return LinePages::Opening { .noPlace = true };
               const auto opened = openSession(piece, visitor);
               if (const auto* refused = std::get_if<Refusal>(&opened))
-                  return LinePages::Opening { {}, refused->message };
-              return LinePages::Opening { std::get<QString>(opened), {} };
+                  return LinePages::Opening { .noPlace = refused->status == Status::ServiceUnavailable, .refusal = refused->message };
+              return LinePages::Opening { .token = std::get<QString>(opened) };
           })
 {
     addRoutes();
@@ -353,8 +355,7 @@ void ExhibitionServer::takeLinePage(std::unique_ptr<QWebSocket> page, const QStr
     }
     m_line.Take(std::move(page), *piece, visitor);
     // A place may have freed since the page was told there was none.
-    if (!full())
-        m_line.PlaceFreed();
+    m_line.PlaceFreed();
 }
 
 void ExhibitionServer::forgetOldEndings()

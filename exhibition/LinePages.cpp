@@ -67,7 +67,7 @@ void LinePages::Take(std::unique_ptr<QWebSocket> socket, const catalogue::Piece&
     page->setParent(this);
     page->setMaxAllowedIncomingMessageSize(MostIncoming);
     page->setMaxAllowedIncomingFrameSize(MostIncoming);
-    m_pages.emplace(ticket, Page { .socket = page, .piece = &piece, .visitor = visitor, .token = {} });
+    m_pages.emplace(ticket, Page { .socket = page, .piece = &piece, .visitor = visitor });
     connect(page, &QWebSocket::disconnected, this, [this, ticket] { left(ticket); });
     const auto refuseMessage = [page] { close(page, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("message refusé")); };
     connect(page, &QWebSocket::textMessageReceived, this, refuseMessage);
@@ -101,20 +101,24 @@ void LinePages::PlaceFreed()
 {
     if (m_closed)
         return;
-    while (const auto ticket = m_line.Serve(WaitingLine::Clock::now())) {
-        Page& page = m_pages.at(*ticket);
+    for (auto waiting = m_line.Waiting(); !waiting.empty(); waiting = m_line.Waiting()) {
+        const QString ticket = waiting.front();
+        Page& page = m_pages.at(ticket);
         const Opening opening = m_open(*page.piece, page.visitor);
+        // Taken after all: the head waits for the next.
+        if (opening.noPlace)
+            break;
         if (!opening.token.isEmpty()) {
+            m_line.Serve(WaitingLine::Clock::now());
             page.token = opening.token;
             send(page.socket, { { QStringLiteral("type"), QStringLiteral("session") }, { QStringLiteral("token"), opening.token } });
             armHold();
             break;
         }
         // The place is still free, for the next.
-        m_line.Leave(*ticket);
-        QWebSocket* refused = page.socket;
-        send(refused, { { QStringLiteral("type"), QStringLiteral("refused") }, { QStringLiteral("message"), opening.refusal } });
-        close(refused, NotStarted, ClosingOf(NotStarted).reason);
+        m_line.Leave(ticket);
+        send(page.socket, { { QStringLiteral("type"), QStringLiteral("refused") }, { QStringLiteral("message"), opening.refusal } });
+        close(page.socket, NotStarted, ClosingOf(NotStarted).reason);
     }
     tellPlaces();
 }

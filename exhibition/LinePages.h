@@ -28,10 +28,12 @@ class LinePages : public QObject {
     Q_OBJECT
 
 public:
-    // A session started for a page: its token, or else why it could not start, in French.
+    // A session started for a page: its token; or else no place after all, or why it could not
+    // start, in French.
     struct Opening {
-        QString token;
-        QString refusal;
+        QString token {};
+        bool noPlace { false };
+        QString refusal {};
     };
     using Opener = std::function<Opening(const catalogue::Piece& piece, const QHostAddress& visitor)>;
 
@@ -50,7 +52,7 @@ public:
     // A session started, or ended, for the estimates.
     void SessionStarted(const QString& token);
     void SessionEnded(const QString& token);
-    // A place is free: it goes to the head of the line.
+    // A place may be free: if so it goes to the head of the line.
     void PlaceFreed();
     // The page of the session `token` came; if the session was started for a page of the
     // line, the place is that page's.
@@ -68,7 +70,7 @@ private:
         const catalogue::Piece* piece { nullptr };
         QHostAddress visitor;
         // The session started for it, once served.
-        QString token;
+        QString token {};
         // The place it was last told, 0 before.
         int told { 0 };
         bool answeredPing { true };
