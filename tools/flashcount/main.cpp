@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
                   .arg(second.second)
                   .arg(flashes(second.general), flashes(second.red), second.beyond ? QStringLiteral("\tau-delà de trois") : QString()));
     }
-    print(QStringLiteral("bilan : %1 s, %2 séquences, %3 s au-delà de trois éclairs (%4 par les rouges), au plus %5 éclairs en une seconde")
+    print(QStringLiteral("bilan : %1 s, %2 séquence(s), %3 s au-delà de trois éclairs (%4 par les rouges), au plus %5 éclairs en une seconde")
               .arg(summary.seconds)
               .arg(summary.sequences)
               .arg(summary.beyond)
