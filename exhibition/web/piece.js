@@ -1,7 +1,9 @@
 // A piece's page: asks the server for a session of the piece, then shows its screen, pixel for
 // pixel, through the session's WebSocket, plays its sound, and says in French how it goes. The page's state, in
-// the body's data-state, is starting, playing, ended, timeover, full, refused or lost.
+// the body's data-state, is warning (a flashing piece's, until it is read), starting, playing,
+// ended, timeover, full, refused or lost.
 import RFB from '/novnc/core/rfb.js';
+import { warningRead } from '/static/warning.js';
 
 const status = document.getElementById('status');
 const screen = document.getElementById('screen');
@@ -42,6 +44,7 @@ async function startSession() {
     return reply.token;
 }
 
+await warningRead();
 const token = await startSession();
 if (token) {
     const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
