@@ -9,7 +9,7 @@ source "$(dirname "$0")/../support/catalogue.sh"
 gallery=$1
 title=$(catalogue_title hyperpages) || fail "hyperpages has no title in the catalogue"
 [ "$(catalogue_columns piece | head -n 1)" = hyperpages ] || fail "hyperpages is not the gallery's first piece"
-runners() { pgrep -P "$piece_pid" -x contained | wc -l; }
+gallery_runs() { pgrep -P "$piece_pid" -x contained | wc -l; }
 
 start_piece "$gallery"
 gallery_window=$(window_titled "Galerie des pièces") || fail "no window titled \"Galerie des pièces\""
@@ -21,12 +21,12 @@ text=$(wait_for_output 5 dialog_text "Avertissement") || fail "the warning's tex
 for said in "séquences de plus de trois éclairs par seconde" "une toutes les" "éclairs par seconde."; do
     [[ $text == *"$said"* ]] || fail "the warning does not say \"$said\": $text"
 done
-[ "$(runners)" -eq 0 ] || fail "$title started before its warning was read"
+[ "$(gallery_runs)" -eq 0 ] || fail "$title started before its warning was read"
 
 xdotool windowactivate --sync "$box" key Escape
 wait_until 10 ! window_shown "$box" || fail "Escape did not close the warning"
 sleep 1
-[ "$(runners)" -eq 0 ] || fail "$title started though its warning was cancelled"
+[ "$(gallery_runs)" -eq 0 ] || fail "$title started though its warning was cancelled"
 
 xdotool windowactivate --sync "$gallery_window" key Return
 box=$(wait_for_output 20 window_titled "Avertissement") || fail "Enter on $title again showed no warning"
