@@ -1,9 +1,10 @@
 // A piece's page: asks the server for a session of the piece, then shows its screen, pixel for
 // pixel, through the session's WebSocket, plays its sound, and says in French how it goes. The page's state, in
-// the body's data-state, is starting, waiting (every place taken, in the line: line.js), playing, ended, timeover,
-// full, refused or lost.
+// the body's data-state, is warning (a flashing piece's, until it is read), starting, waiting
+// (every place taken, in the line: line.js), playing, ended, timeover, full, refused or lost.
 import RFB from '/novnc/core/rfb.js';
 import { waitInLine } from '/static/line.js';
+import { warningRead } from '/static/warning.js';
 
 const status = document.getElementById('status');
 const screen = document.getElementById('screen');
@@ -47,6 +48,7 @@ async function startSession() {
     return reply.token;
 }
 
+await warningRead();
 const token = await startSession();
 if (token) {
     const scheme = location.protocol === 'https:' ? 'wss' : 'ws';

@@ -12,10 +12,12 @@ says so and leads back to the gallery, and nothing of it is left. A request too 
 before it is read. Kallo0's tone reaches the browser over WebRTC, at its
 pitch, and where the browser wants a gesture first the page asks for a click and then plays, no
 sound sent to it before; text messages other than the sound's negotiation are refused. A page
-coming after its session's piece failed to start is told so.
+coming after its session's piece failed to start is told so. The gallery is gone through with Tab
+and Enter; the page of a piece that flashes warns first and starts nothing until « Commencer »,
+and its screen's accessible description is the piece's.
 Run on the test desktop (tests/xsession --size 1024x768 --sound), which gives the reference
 pictures and records the browser's sound.
-The checks are in web_pages.py, web_session_rules.py, web_line.py, web_sound.py and web_refusals.py; what they
+The checks are in web_pages.py, web_session_rules.py, web_line.py, web_sound.py, web_warning.py and web_refusals.py; what they
 share in web_support.py (the run, its servers and what they leave) and web_page.py (a page).
 web_e2e.py <folder of the programs>"""
 
@@ -32,8 +34,9 @@ from web_pages import check_cursororbit, check_gallery, check_hyperpages, check_
 from web_refusals import check_refusals  # noqa: E402
 from web_session_rules import check_failed_start, check_time_limit, check_tokens_and_limit  # noqa: E402
 from web_sound import check_sound, check_sound_button  # noqa: E402
+from web_warning import check_flash_warning  # noqa: E402
 
-checks = [check_refusals, check_sound, check_sound_button, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
+checks = [check_refusals, check_sound, check_sound_button, check_gallery, check_flash_warning, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
           check_tokens_and_limit, check_line, check_time_limit, check_failed_start]
 try:
     # Chromium plays the pages' sound into the test desktop's sound server, unasked.
