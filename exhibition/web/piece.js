@@ -1,10 +1,17 @@
-// A piece's page: asks the server for a session of the piece, then shows its screen, pixel for
-// pixel, through the session's WebSocket, plays its sound, and says in French how it goes. The page's state, in
-// the body's data-state, is starting, playing, ended, timeover, full, refused or lost.
-import RFB from '/novnc/core/rfb.js';
+// A piece's page: asks the server for a session of the piece as it opens, while the viewer's
+// files load, then shows its screen through the session's WebSocket, whole in the window
+// (screen-fit.js), the piece's picture until the piece has drawn (first-picture.js); plays its
+// sound, gives touch devices the keys the pieces answer to (key-row.js), and says in French how
+// it goes. The page's state, in the body's data-state, is starting, playing, ended, timeover,
+// full, refused or lost.
+import { firstPicture } from './first-picture.js';
+import { KeyRow } from './key-row.js';
+import { ScreenFit } from './screen-fit.js';
 
 const status = document.getElementById('status');
 const screen = document.getElementById('screen');
+const keys = new KeyRow();
+const fitting = new ScreenFit(screen, document.getElementById('fit'));
 
 function show(state, text) {
     document.body.dataset.state = state;
@@ -42,20 +49,29 @@ async function startSession() {
     return reply.token;
 }
 
+// The session is asked for at once; the viewer's files load meanwhile.
+const viewerLoading = import(document.body.dataset.viewer).catch(() => null);
 const token = await startSession();
-if (token) {
+const RFB = token ? (await viewerLoading)?.default : null;
+if (token && !RFB)
+    show('lost', 'Le serveur ne répond pas.');
+if (RFB) {
     const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
     const socket = new WebSocket(`${scheme}://${location.host}/vnc/${token}`);
     socket.binaryType = 'arraybuffer';
     hearSound(socket);
     const viewer = new RFB(screen, socket, { shared: true });
-    // One pixel of the piece's screen is one pixel of the page: no scaling, no resizing.
-    viewer.scaleViewport = false;
+    // The page scales the piece's screen to the window; the piece's screen keeps its size.
     viewer.resizeSession = false;
     viewer.clipViewport = false;
     viewer.focusOnClick = true;
-    viewer.addEventListener('connect', () => {
+    fitting.follow(viewer);
+    viewer.addEventListener('connect', async () => {
+        await firstPicture(screen, socket);
+        if (document.body.dataset.state !== 'starting')
+            return;
         show('playing', 'La pièce joue. Cliquez dans l\'écran pour lui donner le clavier.');
+        keys.sendTo(viewer);
         viewer.focus();
     });
     socket.addEventListener('close', (event) => {

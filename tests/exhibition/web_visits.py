@@ -1,0 +1,218 @@
+"""A visit as a visitor meets it: on a phone the piece's whole screen shows, scaled, with a row of
+keys whose Échap ends roundgrid, and a tap on the screen reaches the piece; in a small window the
+state and the sound button stay in view; until the piece draws the page shows its picture, not
+the session's empty black screen; a second visit loads none of the files again."""
+
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from cdp import Browser  # noqa: E402
+from web_page import expect_state, state  # noqa: E402
+from web_support import (GRACE, base, expect_nothing_left, fail, programs, sessions_folder, start_server,  # noqa: E402
+                         stop_server, wait_until, work)
+
+# JavaScript: where an element is, and whether it shows whole within the window, on top.
+IN_VIEW = """((selector) => {{
+    const element = document.querySelector(selector);
+    const r = element.getBoundingClientRect();
+    const x = r.left + r.width / 2, y = r.top + r.height / 2;
+    const top = document.elementFromPoint(x, y);
+    return {{ left: r.left, top: r.top, right: r.right, bottom: r.bottom, x, y,
+             inView: r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0
+                 && r.right <= window.innerWidth && r.bottom <= window.innerHeight
+                 && !!top && (element.contains(top) || top.contains(element)) }};
+}})({selector!r})"""
+
+
+def where(page, selector):
+    return page.evaluate(IN_VIEW.format(selector=selector))
+
+
+def expect_in_view(page, selector, what):
+    seen = where(page, selector)
+    if not seen["inView"]:
+        window = page.evaluate("`${window.innerWidth}x${window.innerHeight}`")
+        fail(f"{what} is not in view in a {window} window: {seen}")
+    return seen
+
+
+def open_as(browser, url, width, height, phone=False):
+    """A page shown in a window of that size, on a phone (touch, its own zoom) or not."""
+    page = browser.open("about:blank")
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": width, "height": height, "deviceScaleFactor": 3 if phone else 1, "mobile": phone})
+    if phone:
+        page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    page.call("Page.navigate", {"url": url})
+    return page
+
+
+def tap(page, x, y):
+    page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+    page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def check_phone(browser):
+    """390x844, touch: the page needs no zoom of its own, the whole screen shows, scaled and said
+    so, with the key row; a tap on « Échap » ends roundgrid; a tap on stillpicture's screen,
+    which ends it, reaches the piece through the scaling."""
+    page = open_as(browser, base + "/piece/roundgrid", 390, 844, phone=True)
+    expect_state(page, "playing")
+    zoom = page.evaluate("[window.visualViewport.scale, window.innerWidth, document.documentElement.scrollWidth]")
+    if zoom != [1, 390, 390]:
+        fail(f"the phone's page is zoomed or wider than the phone: scale, width, content width {zoom}")
+    expect_in_view(page, "#screen", "the phone's screen")
+    fit = page.evaluate("document.getElementById('fit').textContent")
+    if not fit.startswith("Écran réduit à ") or not fit.endswith("\u00a0%"):
+        fail(f"the phone's page says {fit!r} of its screen's size")
+    keys = page.evaluate("[...document.querySelectorAll('#keys button')].map((b) => b.getAttribute('aria-label'))")
+    if keys != ["Échap", "Entrée", "Flèche gauche", "Flèche haut", "Flèche bas", "Flèche droite"]:
+        fail(f"the phone's key row holds {keys}")
+    escape = expect_in_view(page, "#keys button:first-child", "the key « Échap »")
+    tap(page, escape["x"], escape["y"])
+    expect_state(page, "ended", 30)
+    page.close()
+    expect_nothing_left("once roundgrid ended on the phone", 20)
+
+    page = open_as(browser, base + "/piece/stillpicture", 390, 844, phone=True)
+    expect_state(page, "playing")
+    screen = expect_in_view(page, "#screen", "stillpicture's screen on the phone")
+    tap(page, screen["x"], screen["y"])
+    expect_state(page, "ended", 30)
+    page.close()
+    expect_nothing_left("once stillpicture ended on the phone", 20)
+
+
+def check_small_window(_browser):
+    """1366x625, a browser that wants a click before it plays sound: the state and the sound
+    button are in view, beside the screen, which shows whole, scaled down."""
+    with Browser() as strict:
+        page = open_as(strict, base + "/piece/kallo0", 1366, 625)
+        expect_state(page, "playing")
+        if not page.wait_for("document.body.dataset.sound === 'blocked'", 30):
+            fail(f"without a gesture the page's sound is {page.evaluate('document.body.dataset.sound')}, not blocked")
+        expect_in_view(page, "#start-sound", "« Cliquer pour le son »")
+        expect_in_view(page, "#status", "the page's state")
+        expect_in_view(page, "#screen", "the screen")
+        if not page.evaluate("document.getElementById('fit').textContent").startswith("Écran réduit à "):
+            fail("the page does not say that its screen is scaled down")
+        page.close()
+    expect_nothing_left("once Kallo0's page closed", GRACE + 20)
+
+
+def idle_server():
+    """A server whose stillpicture starts and never draws: its sessions stay on the empty
+    display."""
+    idle = os.path.join(work, "idle")
+    os.mkdir(idle)
+    for program in ("exhibition", "contained"):
+        shutil.copy2(os.path.join(programs, program), idle)
+    with open(os.path.join(idle, "stillpicture"), "w") as piece:
+        piece.write("#!/bin/sh\nexec sleep 120\n")
+    os.chmod(idle, 0o755)
+    os.chmod(os.path.join(idle, "stillpicture"), 0o755)
+    folder = sessions_folder("idle-sessions")
+    started, address = start_server(folder, "--sessions", "4", "--sessions-per-visitor", "4", programs_folder=idle)
+    return started, address, folder
+
+
+# JavaScript: whether the page's hidden screen has had its first update: drawn pixels are opaque.
+UPDATED = """(() => {
+    const c = document.querySelector('#screen canvas');
+    if (!c || !c.width)
+        return false;
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    for (let i = 3; i < d.length; i += 4)
+        if (d[i])
+            return true;
+    return false;
+})()"""
+
+
+def shown_difference(page, name):
+    """How far what the window shows of the screen's box is from the piece's gallery picture at
+    that size: a normalised root mean square, 0 for the same picture."""
+    box = where(page, "#screen")
+    whole = os.path.join(work, f"{name}-page.png")
+    with open(whole, "wb") as written:
+        written.write(page.screenshot())
+    size = f"{round(box['right'] - box['left'])}x{round(box['bottom'] - box['top'])}"
+    shown = os.path.join(work, f"{name}.png")
+    subprocess.run(["convert", whole, "-crop", f"{size}+{round(box['left'])}+{round(box['top'])}", "+repage", shown], check=True)
+    expected = os.path.join(work, f"{name}-expected.png")
+    picture = os.path.join(os.path.dirname(__file__), "..", "..", "gallery", "pictures", "stillpicture.png")
+    subprocess.run(["convert", picture, "-resize", f"{size}!", expected], check=True)
+    compared = subprocess.run(["compare", "-metric", "RMSE", shown, expected, "null:"], capture_output=True, text=True)
+    return float(compared.stderr.split("(", 1)[1].split(")", 1)[0])
+
+
+def check_first_picture(idle_address):
+    """Until the piece draws, the session's screen is black but for the pointer: the page has it,
+    yet shows the piece's picture instead, and says the piece is starting."""
+    with Browser() as browser:
+        page = browser.open(idle_address + "/piece/stillpicture")
+        if not page.wait_for(UPDATED, 60):
+            fail(f"the idle session's screen never came to the page: {page.evaluate('document.body.innerText')!r}")
+        difference = shown_difference(page, "before-the-piece")
+        if difference > 0.1:
+            fail(f"before the piece drew, its page showed something else than its picture (difference {difference:.2f})")
+        if state(page) != "starting":
+            fail(f"before the piece drew, its page is {state(page)}, not starting")
+        page.close()
+
+
+# Addresses of the files that are the same for every visit.
+KEPT = ("/novnc/", "/static/", "/pictures/")
+
+
+def visit_files(browser, url):
+    """Every file one visit of the page loads that is the same for every visit, by address, with
+    whether it came from the browser's cache."""
+    page = browser.open("about:blank")
+    page.call("Network.enable")
+    first = len(browser.events)
+    page.call("Page.navigate", {"url": url})
+    if not page.wait_for("!!document.querySelector('#screen canvas')", 30):
+        fail(f"the page did not load its viewer: {page.evaluate('document.body.innerText')!r}")
+    # Its pictures and modules all in.
+    page.wait_for("document.readyState === 'complete'", 30)
+    events = [e for e in browser.events[first:] if e.get("sessionId") == page.session]
+    page.close()
+    cached = {e["params"]["requestId"] for e in events if e["method"] == "Network.requestServedFromCache"}
+    files = {}
+    for event in events:
+        if event["method"] == "Network.responseReceived":
+            response = event["params"]["response"]
+            path = "/" + response["url"].split("/", 3)[3]
+            if path.startswith(KEPT):
+                files[path] = event["params"]["requestId"] in cached or response.get("fromDiskCache", False)
+    return files
+
+
+def check_second_visit(idle_address):
+    """A first visit loads the viewer's files, the script and the pictures; a second, in a new
+    tab of the same browser, takes every one of them from the browser's cache, asking nothing."""
+    with Browser() as browser:
+        first = visit_files(browser, idle_address + "/piece/stillpicture")
+        viewer = [path for path in first if path.startswith("/novnc/")]
+        if len(viewer) < 30 or any(first.values()):
+            fail(f"the first visit loaded {len(viewer)} of the viewer's files, some from a cache: {first}")
+        second = visit_files(browser, idle_address + "/piece/stillpicture")
+        loaded = sorted(path for path, kept in second.items() if not kept)
+        if loaded or set(second) != set(first):
+            fail(f"the second visit loaded {loaded} again, {len(second)} files where the first had {len(first)}")
+
+
+def check_idle_sessions(_browser):
+    idle, idle_address, folder = idle_server()
+    try:
+        check_first_picture(idle_address)
+        check_second_visit(idle_address)
+        expect_nothing_left("once the idle pages closed", GRACE + 20, idle, folder)
+        stop_server(idle, "the idle server")
+    finally:
+        if idle.poll() is None:
+            idle.kill()
