@@ -10,8 +10,6 @@ import { ScreenFit } from './screen-fit.js';
 
 const status = document.getElementById('status');
 const screen = document.getElementById('screen');
-const keys = new KeyRow();
-const fitting = new ScreenFit(screen, document.getElementById('fit'));
 
 function show(state, text) {
     document.body.dataset.state = state;
@@ -49,9 +47,12 @@ async function startSession() {
     return reply.token;
 }
 
-// The session is asked for at once; the viewer's files load meanwhile.
+// The session is asked for at once; the viewer's files load meanwhile, and the page is laid out.
+const session = startSession();
 const viewerLoading = import(document.body.dataset.viewer).catch(() => null);
-const token = await startSession();
+const keys = new KeyRow();
+const fitting = new ScreenFit(screen, document.getElementById('fit'));
+const token = await session;
 const RFB = token ? (await viewerLoading)?.default : null;
 if (token && !RFB)
     show('lost', 'Le serveur ne répond pas.');

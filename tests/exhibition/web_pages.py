@@ -74,7 +74,7 @@ def check_hyperpages(browser):
     strip_up = f"(() => {{ const c = {region_colours(5, 10, 1, 1)}; return c.length === 1 && c[0] === '192,192,192'; }})()"
     if not page.wait_for(strip_up, 60):
         fail(f"hyperpages' strip does not show in its page: {page.evaluate(region_colours(5, 10, 1, 1))}")
-    # The piece put the pointer in the middle, where the server draws it until the page's moves.
+    # The piece put the pointer in the middle, where the server draws it: out of the way first.
     left, top = canvas_origin(page)
     page.move(left + 900, top + 700)
     page_three = region_colours(356, 337, 318, 150)
