@@ -1,7 +1,7 @@
 """The web exhibition in headless Firefox ESR, driven through its WebDriver BiDi protocol, as in
 Chromium: the gallery shows the eight pieces, stillpicture's picture among them pixel for pixel;
 stillpicture's page shows exactly what the piece shows on a 1024x768 X server, one pixel for one,
-in a screenshot of the page; and every file the pages load comes from our server.
+with its one pointer, in a screenshot of the page; and every file the pages load comes from our server.
 Run on the test desktop (tests/xsession --size 1024x768), which gives the reference picture.
 firefox.py <folder of the programs> <gallery pictures folder>"""
 
