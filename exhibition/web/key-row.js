@@ -31,7 +31,11 @@ export class KeyRow {
             button.textContent = key.label;
             button.setAttribute('aria-label', key.name);
             button.disabled = true;
-            button.addEventListener('click', () => this.#viewer?.sendKey(key.keysym, key.code));
+            button.addEventListener('click', () => {
+                this.#viewer?.sendKey(key.keysym, key.code);
+                // A keyboard there may be too: it types on in the screen.
+                this.#viewer?.focus();
+            });
             row.append(button);
             this.#buttons.push(button);
         }

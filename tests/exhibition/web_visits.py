@@ -55,19 +55,47 @@ def tap(page, x, y):
     page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
 
+def fit_said(page):
+    return page.evaluate("document.getElementById('fit').textContent")
+
+
+def expect_scaled_down(page, what):
+    """The screen shows whole, scaled down, and the page says by how much."""
+    screen = expect_in_view(page, "#screen", what)
+    said = fit_said(page)
+    shown = page.evaluate("(() => { const r = document.querySelector('#screen canvas').getBoundingClientRect();"
+                          " return r.width; })()")
+    percent = said.removeprefix("Écran réduit à ").removesuffix("\u00a0%")
+    # The page says whole percents, of a size on whole pixels.
+    if not percent.isdigit() or abs(int(percent) - shown / 1024 * 100) > 1:
+        fail(f"{what}, {shown} pixels wide, is said to be {said!r}")
+    return screen
+
+
+def turn(page, width, height):
+    """Turns the phone, and waits for the page to fit its screen again."""
+    before = fit_said(page)
+    page.call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+    if not page.wait_for(f"document.getElementById('fit').textContent !== {before!r}", 10):
+        fail(f"once the phone turned to {width}x{height}, the page still says {before!r}")
+
+
 def check_phone(browser):
     """390x844, touch: the page needs no zoom of its own, the whole screen shows, scaled and said
-    so, with the key row; a tap on « Échap » ends roundgrid; a tap on stillpicture's screen,
-    which ends it, reaches the piece through the scaling."""
+    so, with the key row, and again once the phone turns; a tap on « Échap » ends roundgrid; a
+    tap on stillpicture's screen, which ends it, reaches the piece through the scaling."""
     page = open_as(browser, base + "/piece/roundgrid", 390, 844, phone=True)
     expect_state(page, "playing")
     zoom = page.evaluate("[window.visualViewport.scale, window.innerWidth, document.documentElement.scrollWidth]")
     if zoom != [1, 390, 390]:
         fail(f"the phone's page is zoomed or wider than the phone: scale, width, content width {zoom}")
-    expect_in_view(page, "#screen", "the phone's screen")
-    fit = page.evaluate("document.getElementById('fit').textContent")
-    if not fit.startswith("Écran réduit à ") or not fit.endswith("\u00a0%"):
-        fail(f"the phone's page says {fit!r} of its screen's size")
+    upright = expect_scaled_down(page, "the phone's screen")
+    turn(page, 844, 390)
+    turned = expect_scaled_down(page, "the turned phone's screen")
+    if turned["right"] - turned["left"] <= upright["right"] - upright["left"]:
+        fail(f"the turned phone shows its screen no larger: {turned}, upright {upright}")
+    expect_in_view(page, "#keys", "the turned phone's key row")
+    turn(page, 390, 844)
     keys = page.evaluate("[...document.querySelectorAll('#keys button')].map((b) => b.getAttribute('aria-label'))")
     if keys != ["Échap", "Entrée", "Flèche gauche", "Flèche haut", "Flèche bas", "Flèche droite"]:
         fail(f"the phone's key row holds {keys}")
@@ -88,7 +116,8 @@ def check_phone(browser):
 
 def check_small_window(_browser):
     """1366x625, a browser that wants a click before it plays sound: the state and the sound
-    button are in view, beside the screen, which shows whole, scaled down."""
+    button are in view, beside the screen, which shows whole, scaled down; in a window it fits
+    in, at its own size."""
     with Browser() as strict:
         page = open_as(strict, base + "/piece/kallo0", 1366, 625)
         expect_state(page, "playing")
@@ -96,9 +125,16 @@ def check_small_window(_browser):
             fail(f"without a gesture the page's sound is {page.evaluate('document.body.dataset.sound')}, not blocked")
         expect_in_view(page, "#start-sound", "« Cliquer pour le son »")
         expect_in_view(page, "#status", "the page's state")
-        expect_in_view(page, "#screen", "the screen")
-        if not page.evaluate("document.getElementById('fit').textContent").startswith("Écran réduit à "):
-            fail("the page does not say that its screen is scaled down")
+        expect_scaled_down(page, "the screen")
+        # A window the screen fits in: at its own size, on whole pixels.
+        page.call("Emulation.setDeviceMetricsOverride", {"width": 1366, "height": 900, "deviceScaleFactor": 1, "mobile": False})
+        if not page.wait_for("document.getElementById('fit').textContent === 'Écran à sa taille'", 10):
+            fail(f"in a 1366x900 window the page says {fit_said(page)!r} of its screen")
+        shown = page.evaluate("(() => { const r = document.querySelector('#screen canvas').getBoundingClientRect();"
+                              " return [r.left % 1, r.top % 1, r.width, r.height]; })()")
+        if shown != [0, 0, 1024, 768]:
+            fail(f"in a 1366x900 window the screen is not at its own size on whole pixels: {shown}")
+        expect_in_view(page, "#start-sound", "« Cliquer pour le son » in a 1366x900 window")
         page.close()
     expect_nothing_left("once Kallo0's page closed", GRACE + 20)
 
