@@ -16,8 +16,8 @@
 #include <QWebSocket>
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 namespace exhibition {
