@@ -211,21 +211,30 @@ def visit_files(browser, url):
     page.call("Network.enable")
     first = len(browser.events)
     page.call("Page.navigate", {"url": url})
-    if not page.wait_for("!!document.querySelector('#screen canvas')", 30):
+    # The viewer made its screen once all its modules were in.
+    if not page.wait_for("!!document.querySelector('#screen canvas') && document.readyState === 'complete'", 30):
         fail(f"the page did not load its viewer: {page.evaluate('document.body.innerText')!r}")
-    # Its pictures and modules all in.
-    page.wait_for("document.readyState === 'complete'", 30)
-    events = [e for e in browser.events[first:] if e.get("sessionId") == page.session]
+    loaded = page.evaluate(f"performance.getEntriesByType('resource').map((r) => new URL(r.name).pathname)"
+                           f".filter((path) => {list(KEPT)!r}.some((kept) => path.startsWith(kept)))")
+
+    def files():
+        """What the browser told of those it loaded, by address: whether it came from its cache."""
+        events = [e for e in browser.events[first:] if e.get("sessionId") == page.session]
+        cached = {e["params"]["requestId"] for e in events if e["method"] == "Network.requestServedFromCache"}
+        told = {}
+        for event in events:
+            if event["method"] == "Network.responseReceived":
+                response = event["params"]["response"]
+                path = "/" + response["url"].split("/", 3)[3]
+                if path.startswith(KEPT):
+                    told[path] = event["params"]["requestId"] in cached or response.get("fromDiskCache", False)
+        return told
+
+    # The browser's news of them may come after the page has them: each look brings what came.
+    if not wait_until(10, lambda: page.evaluate("true") and set(loaded) <= set(files())):
+        fail(f"the browser told of {len(files())} of the {len(loaded)} files the page loaded")
     page.close()
-    cached = {e["params"]["requestId"] for e in events if e["method"] == "Network.requestServedFromCache"}
-    files = {}
-    for event in events:
-        if event["method"] == "Network.responseReceived":
-            response = event["params"]["response"]
-            path = "/" + response["url"].split("/", 3)[3]
-            if path.startswith(KEPT):
-                files[path] = event["params"]["requestId"] in cached or response.get("fromDiskCache", False)
-    return files
+    return files()
 
 
 def check_second_visit(idle_address):
