@@ -8,8 +8,8 @@
 const PointerMargin = 32;
 // A first lit place larger than this is no pointer but the piece.
 const LargestPointer = 64;
-// A few looks a frame's time apart; a timer rather than animation frames, which a page out of
-// sight does not get.
+// A look about every frame, by a timer rather than by animation frames, which a page out of sight
+// does not get.
 const LookEveryMs = 20;
 
 function litBox(pixels, width, height) {
