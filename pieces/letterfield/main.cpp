@@ -4,6 +4,7 @@
 #include "letterfield/DisplayCheck.h"
 
 #include "desktop/Display.h"
+#include "desktop/PlainMessage.h"
 #include "desktop/TerminationSignals.h"
 
 #include <QApplication>
@@ -26,9 +27,12 @@ int main(int argc, char* argv[])
     desktop::OnTerminationSignals(letterfield::RestoreAndQuit);
 
     auto Splash = std::make_unique<letterfield::SplashWindow>();
-    Splash->show();
-    Splash->repaint();
-    QApplication::processEvents();
+    // Where the toolkit cannot paint, the display check's warning is all there is to see.
+    if (desktop::ToolkitPaintsOnDisplay()) {
+        Splash->show();
+        Splash->repaint();
+        QApplication::processEvents();
+    }
 
     std::unique_ptr<letterfield::DisplayCheck> Test;
     try {
