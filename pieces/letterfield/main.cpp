@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("letterfield"));
     // A second run would take the first one's 800x600 for the desktop to give back.
     if (!letterfield::ClaimDisplay()) {
-        letterfield::ShowMessage(QStringLiteral("letterfield est déjà en cours sur cet affichage."));
+        letterfield::ShowRefusal(QStringLiteral("letterfield est déjà en cours sur cet affichage."));
         return 0;
     }
     // Asked to end from outside, the piece gives the desktop back as Escape would.
