@@ -145,7 +145,8 @@ check_pictureswap_arrival() {
     before=$(region_digest "$square") || fail "no picture of the screen"
     click_on_arrival $((x + 50)) $((y + 50))
     xdotool mousemove 100 100
-    DISPLAY=$nested wait_until 10 prints "50 50" mouse_position || fail "the nested pointer did not come to the click"
+    DISPLAY=$nested wait_until 10 prints "50 50" mouse_position \
+        || fail "the nested pointer did not come to the click at 50 50: it is at $(DISPLAY=$nested mouse_position)"
     # Nothing to wait for: a swap would hide the picture for a second, then show the other.
     sleep 2
     region_changed "$square" "$before" && fail "a click on the white, with the pointer just come, swapped the picture"
