@@ -44,7 +44,8 @@ QStringList CommandVersions()
     QStringList versions { QStringLiteral("contained (pièces audiovisuelles) %1").arg(QStringLiteral(PIECES_VERSION)) };
     const QList<QPair<QString, QStringList>> commands {
         { QStringLiteral("ffmpeg"), { QStringLiteral("-version") } },
-        { QStringLiteral("Xephyr"), { QStringLiteral("-version") } },
+        // The nested server tells no version of its own: its package does.
+        { QStringLiteral("dpkg-query"), { QStringLiteral("--show"), QStringLiteral("--showformat=Xephyr ${Version}"), QStringLiteral("xserver-xephyr") } },
         { QStringLiteral("openbox"), { QStringLiteral("--version") } },
         { QStringLiteral("pactl"), { QStringLiteral("--version") } },
     };
