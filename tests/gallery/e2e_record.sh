@@ -37,7 +37,8 @@ record_run() {
     wait_for_contained_piece "$runner_pid" stillpicture
     sleep 2
     DISPLAY=$nested xdotool mousemove 512 384 click 1
-    wait_until 30 ! kill -0 "$runner_pid" || fail "stillpicture, clicked, did not end its recorded run"
+    # The archive file is made after the run, at the lowest priority: slow on a busy machine.
+    wait_until 300 ! kill -0 "$runner_pid" || fail "stillpicture, clicked, did not end its recorded run"
     wait_until 10 prints "$gallery_window" xdotool getactivewindow || fail "the gallery did not come back"
     streams=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file" | paste -sd,)
     [ "$streams" = ffv1,flac ] || fail "$file holds \"$streams\", expected ffv1,flac"
