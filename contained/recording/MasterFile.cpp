@@ -1,5 +1,6 @@
 #include "contained/recording/MasterFile.h"
 
+#include "contained/recording/FileUrl.h"
 #include "desktop/GroupEnding.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,17 +25,12 @@ constexpr int RoomCheckMs = 250;
 constexpr int FinishWritingMs = 500;
 constexpr desktop::GroupEnding AtOnce { SIGKILL, true, 5000 };
 
-QString fileUrl(const QString& path)
-{
-    return QStringLiteral("file:") + path;
-}
-
 // The pictures in one format whatever the file's own (the live capture decodes to planar RGB,
 // FFV1 to packed with an unused byte), and the sound as it decodes.
 QStringList comparableChecksums(const QString& to)
 {
     return { QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("0:a"),
-        QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-y"), fileUrl(to) };
+        QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-y"), FileUrl(to) };
 }
 
 QByteArray withoutSoftware(const QString& path)
@@ -64,6 +61,9 @@ MasterFile::MasterFile(QString live, QString master, QString checksums, QStringL
         setpgid(0, 0);
         // Made after the run, it gives way to whatever else the machine does.
         setpriority(PRIO_PROCESS, 0, 19);
+        // A runner killed meanwhile takes it along: what it wrote is no archive file, and the live
+        // capture stays.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
     });
     connect(&m_encoder, &QProcess::readyReadStandardOutput, this, &MasterFile::readProgress);
     connect(&m_encoder, &QProcess::readyReadStandardError, this, [this] {
@@ -114,7 +114,7 @@ QStringList MasterFile::encodingArguments() const
         QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-stats_period"), QStringLiteral("0.5"),
         // Every time as the live capture has it.
         QStringLiteral("-copyts"),
-        QStringLiteral("-i"), fileUrl(m_live),
+        QStringLiteral("-i"), FileUrl(m_live),
         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("0:a"),
         // Each picture at its time, as captured: a gap stays a gap.
         QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
@@ -125,7 +125,7 @@ QStringList MasterFile::encodingArguments() const
         QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
         QStringLiteral("-c:a"), QStringLiteral("copy"),
     } + m_tags
-        + QStringList { QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("-y"), fileUrl(m_master) };
+        + QStringList { QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("-y"), FileUrl(partial()) };
 }
 
 QStringList MasterFile::decodingArguments(const QString& file) const
@@ -135,7 +135,7 @@ QStringList MasterFile::decodingArguments(const QString& file) const
         QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"), QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-stats_period"), QStringLiteral("0.5"),
         QStringLiteral("-copyts"),
-        QStringLiteral("-i"), fileUrl(file),
+        QStringLiteral("-i"), FileUrl(file),
     };
 }
 
@@ -148,8 +148,8 @@ QStringList MasterFile::masterCheckingArguments() const
 {
     // The framemd5 an archive makes of the file as it is (`ffmpeg -i FILE.mkv -map 0 -f framemd5`),
     // and the one compared.
-    return decodingArguments(m_master)
-        + QStringList { QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-y"), fileUrl(m_checksums) }
+    return decodingArguments(partial())
+        + QStringList { QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-y"), FileUrl(m_checksums) }
         + comparableChecksums(m_comparison.filePath(QStringLiteral("master.framemd5")));
 }
 
@@ -201,8 +201,17 @@ void MasterFile::stepEnded(int code, QProcess::ExitStatus status)
                  .arg(m_live));
         return;
     }
+    if (!QFile::rename(partial(), m_master)) {
+        fail(QStringLiteral("le fichier d'archive n'a pas pu être nommé « %1 » ; l'enregistrement reste lisible dans « %2 ».").arg(m_master, m_live));
+        return;
+    }
     m_phase = Phase::Made;
     emit Made();
+}
+
+QString MasterFile::partial() const
+{
+    return m_master + QStringLiteral(".part");
 }
 
 bool MasterFile::sameDecoding() const
@@ -233,7 +242,7 @@ void MasterFile::fail(const QString& message)
     if (m_encoder.state() != QProcess::NotRunning)
         desktop::EndGroupNow(m_encoder, static_cast<pid_t>(m_encoderGroup), AtOnce);
     // Half an archive file, or one that is not proved, is no archive file.
-    QFile::remove(m_master);
+    QFile::remove(partial());
     QFile::remove(m_checksums);
     emit Failed(message);
 }

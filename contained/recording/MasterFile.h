@@ -49,6 +49,8 @@ private:
     QStringList masterCheckingArguments() const;
     void readProgress();
     void stepEnded(int code, QProcess::ExitStatus status);
+    // Where the archive file is written until it is proved.
+    QString partial() const;
     bool sameDecoding() const;
     void checkRoom();
     void fail(const QString& message);

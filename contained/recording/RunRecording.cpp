@@ -2,6 +2,7 @@
 
 #include "contained/check/RunCheck.h"
 #include "contained/recording/ArchiveBag.h"
+#include "contained/recording/FileUrl.h"
 #include "contained/recording/FrameChecksums.h"
 #include "contained/recording/RunReport.h"
 #include "contained/check/ExitStatus.h"
@@ -42,21 +43,14 @@ QString baseOf(const QString& file)
     return absolute.endsWith(QStringLiteral(".mkv"), Qt::CaseInsensitive) ? absolute.chopped(4) : absolute;
 }
 
-// FFmpeg reads a name with a colon in it as a protocol's address: a path of the user's is given
-// as a file's, whatever it holds.
-QString fileUrl(const QString& path)
-{
-    return QStringLiteral("file:") + path;
-}
-
 QString lastLine(const QByteArray& text)
 {
     const QList<QByteArray> lines = text.trimmed().split('\n');
     return QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last().trimmed());
 }
 
-// What a recording to `base` writes, beside the archive file itself, which the web copy and the
-// report join when asked for.
+// What a recording writes beside its archive file, named after it: kept, as the file is, from
+// being replaced by the next recording.
 const QStringList BesideFiles { QStringLiteral(".live.mkv"), QStringLiteral(".framemd5"), QStringLiteral(".report.json") };
 
 // The user's display, and its screen's size, as the tags and the report name it.
@@ -224,7 +218,7 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
         QStringLiteral("-c:a"), QStringLiteral("flac"), QStringLiteral("-shortest"),
     } + m_tags + QStringList {
-        QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("-y"), fileUrl(LiveFileName()),
+        QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("-y"), FileUrl(LiveFileName()),
     };
 }
 
@@ -372,7 +366,7 @@ void RunRecording::makeWebCopy()
     m_webEncoder.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
         { QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
             QStringLiteral("-loglevel"), QStringLiteral("error"),
-            QStringLiteral("-i"), fileUrl(m_base + QStringLiteral(".mkv")),
+            QStringLiteral("-i"), FileUrl(m_base + QStringLiteral(".mkv")),
             QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-b:v"), QStringLiteral("0"),
             // The encoder's quickest settings: about half the work of its "good" ones, for a
             // slightly larger file, so that the copy does not keep the user waiting long.
@@ -382,7 +376,7 @@ void RunRecording::makeWebCopy()
             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
             QStringLiteral("-filter:a"), QStringLiteral("asetpts=N/SR/TB+STARTPTS"),
             QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-b:a"), QStringLiteral("128k"),
-            QStringLiteral("-f"), QStringLiteral("webm"), QStringLiteral("-y"), fileUrl(m_base + QStringLiteral(".webm")) });
+            QStringLiteral("-f"), QStringLiteral("webm"), QStringLiteral("-y"), FileUrl(m_base + QStringLiteral(".webm")) });
 }
 
 void RunRecording::StopAfterRun()

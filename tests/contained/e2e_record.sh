@@ -266,7 +266,7 @@ for row in "${small_disks[@]}"; do
         fi
         status=$?
         cp "$1/plein.live.mkv" "$3/plein.live.mkv"
-        [ ! -e "$1/plein.mkv" ] || touch "$3/archive-left"
+        if [ -e "$1/plein.mkv" ] || [ -e "$1/plein.mkv.part" ]; then touch "$3/archive-left"; fi
         df -B1 --output=avail "$1" | tail -n 1 >"$3/left"
         exit "$status"' sh "$small" "$runner" "$e2e_work" "$size" "$piece" "$seconds" 2>"$e2e_work/piece.err" &
     piece_pid=$!
