@@ -216,6 +216,9 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         // takes several times that): the archive file is made from it once the run is over.
         QStringLiteral("-c:v"), QStringLiteral("libx264rgb"), QStringLiteral("-qp"), QStringLiteral("0"),
         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
+        // Two threads: one would fall behind on a busy machine, and the encoder's own choice (one
+        // and a half a core) spends more on handing pictures round than it saves.
+        QStringLiteral("-threads"), QStringLiteral("2"),
         QStringLiteral("-c:a"), QStringLiteral("flac"), QStringLiteral("-shortest"),
     } + m_tags + QStringList {
         QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("-y"), FileUrl(LiveFileName()),
