@@ -170,8 +170,9 @@ int main(int argc, char** argv)
         pieces.append(catalogue::FindPiece(name));
     }
     const QString recordFile = record ? QString::fromLocal8Bit(record) : QString();
+    const QString archiveFolder = archive ? QString::fromLocal8Bit(archive) : QString();
     if (record) {
-        if (const auto refusal = contained::CheckRecording(recordFile, webCopy, archive ? QString::fromLocal8Bit(archive) : QString())) {
+        if (const auto refusal = contained::CheckRecording(recordFile, webCopy, archiveFolder)) {
             std::fprintf(stderr, "contained : %s\n", refusal->message.toLocal8Bit().constData());
             return refusal->status;
         }
@@ -203,7 +204,7 @@ int main(int argc, char** argv)
     bool signalled = false;
     std::unique_ptr<contained::RunRecording> recording;
     if (record)
-        recording = recordRun(run, *pieces.first(), recordFile, webCopy, archive ? QString::fromLocal8Bit(archive) : QString(), signalled, status);
+        recording = recordRun(run, *pieces.first(), recordFile, webCopy, archiveFolder, signalled, status);
     else
         QObject::connect(&run, &contained::ContainedRun::Finished, application.get(), quit);
     desktop::OnTerminationSignals([&run, &recording, &signalled] {
