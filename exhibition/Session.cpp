@@ -44,6 +44,7 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
     : QObject(parent)
     , m_token(std::move(token))
     , m_piece(piece.name)
+    , m_sounds(piece.sounds)
     , m_settings(settings)
     , m_programs(programs)
     , m_user(std::move(user))
@@ -102,8 +103,11 @@ bool Session::Start()
     if (!m_folder.isValid() || !GiveToUser(m_folder.path(), m_user.User()))
         return false;
     m_bounds.Make(QFileInfo(m_folder.path()).fileName());
-    if (!startSoundServer())
+    if (m_sounds && !startSoundServer())
         return false;
+    // A piece that makes no sound has no sound server to wait for.
+    if (!m_sounds)
+        QMetaObject::invokeMethod(this, &Session::startSilentRunner, Qt::QueuedConnection);
     m_grace.start(m_settings.graceSeconds * 1000);
     m_timeLimit.start(m_settings.timeLimitSeconds * 1000);
     return true;
@@ -119,13 +123,22 @@ QString Session::vncSocket() const
     return m_folder.filePath(QStringLiteral("vnc"));
 }
 
+void Session::startSilentRunner()
+{
+    if (m_phase != Phase::SoundServerStarting)
+        return;
+    m_phase = Phase::RunnerStarting;
+    startRunner();
+}
+
 void Session::startRunner()
 {
     // Nothing of the server's own: the piece's screen is the runner's Xvnc, never a display of
     // the server's.
     QProcessEnvironment environment = ConfinedEnvironment(QProcessEnvironment::systemEnvironment());
     // The piece plays into the session's own sound server, which the runner passes on to it.
-    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + soundSocket());
+    if (m_sounds)
+        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + soundSocket());
     m_runner.setProcessEnvironment(environment);
     m_runner.setStandardOutputFile(QProcess::nullDevice());
     m_runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -221,7 +234,7 @@ void Session::finishEnding()
 void Session::startSound()
 {
     // The sound goes to the page that is there, at the address it comes from.
-    if (m_phase >= Phase::Ending || !m_page)
+    if (!m_sounds || m_phase >= Phase::Ending || !m_page)
         return;
     // The sound goes to the visitor's own address or through the TURN server, gathered on the
     // address the server is told to send it from, else the one it listens on unless it listens

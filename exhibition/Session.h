@@ -26,7 +26,7 @@ namespace exhibition {
 
 // One visitor's piece: the runner (SessionPrograms), serving it over VNC through a socket in a
 // folder of the session's own, and the page's WebSocket, whose binary messages carry the VNC
-// stream both ways (what the page sends passes an RfbClientFilter first). The piece plays into a
+// stream both ways (what the page sends passes an RfbClientFilter first). A piece that sounds plays into a
 // sound server of the session's own, whose sound goes to the page over WebRTC; the text messages
 // of the page's socket carry the negotiation of that (SignallingMessage). The runner starts once
 // the sound server's socket appears, watched without blocking, so that a slow start holds up no
@@ -41,7 +41,8 @@ public:
         const SessionPrograms& programs, SessionUsers::Lease user, QObject* parent = nullptr);
     ~Session() override;
 
-    // Starts the sound server, then the runner once it is ready; false when the sound server
+    // Starts the sound server, then the runner once it is ready (a silent piece's runner at once,
+    // on the next turn of the event loop); false when the sound server
     // could not be started. A start that fails later ends the session (NotStarted).
     bool Start();
     // True while no page is attached and the session goes on.
@@ -62,7 +63,7 @@ signals:
 
 private:
     enum class Phase {
-        // Until the sound server's socket appears.
+        // Until the sound server's socket appears (for a silent piece, until the runner starts).
         SoundServerStarting,
         // The runner is started; no page has seen the piece's screen yet.
         RunnerStarting,
@@ -86,6 +87,7 @@ private:
     void lookForSoundServer();
     void soundServerEnded();
     void startRunner();
+    void startSilentRunner();
     void stopSoundServer();
     void finishEnding();
     void startSound();
@@ -94,6 +96,8 @@ private:
 
     QString m_token;
     QString m_piece;
+    // A silent piece's session has no sound server and sends its page no sound.
+    bool m_sounds { false };
     const ExhibitionSettings& m_settings;
     const SessionPrograms& m_programs;
     Phase m_phase { Phase::SoundServerStarting };

@@ -50,13 +50,15 @@ QByteArray PiecePage(const catalogue::Piece& piece)
 {
     return page(piece.title,
         QStringLiteral("<script type=\"module\" src=\"/static/piece.js\"></script>\n"),
-        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-state=\"starting\">\n"
+        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-state=\"starting\"%5>\n"
                        "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">La pièce démarre…</p></header>\n"
                        "<div id=\"screen\"></div>\n"
                        "<audio id=\"sound\"></audio>\n"
                        "<button id=\"start-sound\" type=\"button\" hidden>Cliquer pour le son</button>\n"
                        "</body>\n")
-            .arg(piece.id.toHtmlEscaped(), GalleryLink, piece.title.toHtmlEscaped(), PageCloseNames().toHtmlEscaped()));
+            .arg(piece.id.toHtmlEscaped(), GalleryLink, piece.title.toHtmlEscaped(), PageCloseNames().toHtmlEscaped(),
+                // A silent piece's session offers no sound: its page waits for none.
+                piece.sounds ? QString() : QStringLiteral(" data-sound=\"none\"")));
 }
 
 QByteArray MessagePage(const QString& title, const QString& message)

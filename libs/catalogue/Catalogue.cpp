@@ -20,10 +20,12 @@ std::vector<Piece> readCatalogue()
     const qsizetype id = column("id");
     const qsizetype title = column("title");
     const qsizetype line = column("line");
+    const qsizetype sound = column("sound");
     std::vector<Piece> pieces;
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QStringList fields = rows[i].split(QLatin1Char('\t'));
-        pieces.push_back({ fields.value(name), fields.value(id), fields.value(title), fields.value(line) });
+        pieces.push_back({ fields.value(name), fields.value(id), fields.value(title), fields.value(line),
+            fields.value(sound) == QLatin1String("yes") });
     }
     return pieces;
 }

@@ -16,6 +16,8 @@ struct Piece {
     QString title;
     // What it does, in one French line.
     QString line;
+    // Whether it makes any sound: a piece that makes none needs no sound path at all.
+    bool sounds { false };
 };
 
 // The pieces in the gallery's order.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -111,10 +112,11 @@ public:
         return { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), QJsonDocument::fromJson(reply->readAll()).object() };
     }
 
-    // A session's token, or empty when the server did not start one.
-    QString StartSession()
+    // A session's token, or empty when the server did not start one; by default of a piece that
+    // sounds.
+    QString StartSession(const QByteArray& piece = QByteArrayLiteral("kallo0"))
     {
-        const Answer answer = Post(QByteArrayLiteral("stillpicture"));
+        const Answer answer = Post(piece);
         return answer.status == 201 ? answer.body.value(QStringLiteral("token")).toString() : QString();
     }
 
@@ -131,7 +133,9 @@ private:
         const QString standIn = QStringLiteral(STAND_IN);
         return {
             .missing = [](const catalogue::Piece&) { return std::nullopt; },
-            .runner = [standIn, runner](const QString&, const QString& vncSocket, const QString&) {
+            .runner = [this, standIn, runner](const QString& folder, const QString& vncSocket, const QString&) {
+                if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end())
+                    m_folders.push_back(folder);
                 return Command { QStringLiteral("/bin/sh"), { standIn, runner, vncSocket } };
             },
             .soundServer = [this, standIn, sound](const QString& folder, const QString& soundSocket) {
@@ -229,6 +233,20 @@ TEST(SessionTest, RefusesTokensThatNameNoSessionAwaitingItsPage)
         EXPECT_EQ(Page(exhibition.Port(), refused).Closing(), QStringLiteral("4002 jeton refusé")) << refused.toStdString();
     EXPECT_TRUE(page.IsOpen()) << "a refused page closed the session's own";
     EXPECT_EQ(processesNaming(exhibition.Folders().front()), 2);
+}
+
+TEST(SessionTest, GivesASilentPieceNoSoundServer)
+{
+    StandInExhibition exhibition("screen", timed(30, 600));
+    const QString token = exhibition.StartSession(QByteArrayLiteral("stillpicture"));
+    ASSERT_FALSE(token.isEmpty());
+    Page page(exhibition.Port(), token);
+    ASSERT_TRUE(page.WaitShown()) << "the page was not shown the piece's screen: " << page.Closing().toStdString();
+    ASSERT_EQ(exhibition.Folders().size(), 1u);
+    EXPECT_EQ(processesNaming(exhibition.Folders().front()), 1) << "beside the runner, a sound server runs";
+    page.Send(RfbVersion);
+    EXPECT_EQ(page.Closing(), QStringLiteral("4000 pièce finie"));
+    EXPECT_TRUE(waitUntilGone(exhibition.Folders().front()));
 }
 
 TEST(SessionTest, TriesItsSoundNoMoreOnceThePieceHasEnded)

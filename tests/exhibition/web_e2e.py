@@ -5,7 +5,8 @@ opens a page of the piece; the pointer that cursororbit drives circles in its pa
 800x600 and, after Escape, back to 1024x768; a session's token opens its own session once at a time and nothing else; malformed,
 textual and huge messages are refused, and other sessions play on; beyond the limit of sessions
 the page says that every place is taken, and a flood of requests is refused without harm; a closed page ends its session, and nothing of any
-session is left: processes, sockets, folders. Each session's sound server runs confined. A session that reaches its time limit ends, its page
+session is left: processes, sockets, folders. Each session's sound server runs confined; a silent
+piece's session has none, and its page no sound. A session that reaches its time limit ends, its page
 says so and leads back to the gallery, and nothing of it is left. A request too large is refused
 before it is read. Kallo0's tone reaches the browser over WebRTC, at its
 pitch, and where the browser wants a gesture first the page asks for a click and then plays, no
@@ -28,9 +29,9 @@ from web_support import fail, server, sessions_tmp, stop_server, work  # noqa: E
 from web_pages import check_cursororbit, check_gallery, check_hyperpages, check_letterfield, check_stillpicture  # noqa: E402
 from web_refusals import check_refusals  # noqa: E402
 from web_session_rules import check_failed_start, check_time_limit, check_tokens_and_limit  # noqa: E402
-from web_sound import check_sound, check_sound_button  # noqa: E402
+from web_sound import check_silent, check_sound, check_sound_button  # noqa: E402
 
-checks = [check_refusals, check_sound, check_sound_button, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
+checks = [check_refusals, check_sound, check_sound_button, check_silent, check_gallery, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
           check_tokens_and_limit, check_time_limit, check_failed_start]
 try:
     # Chromium plays the pages' sound into the test desktop's sound server, unasked.
