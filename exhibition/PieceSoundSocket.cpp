@@ -16,7 +16,7 @@ namespace exhibition {
 
 namespace {
 constexpr std::size_t BlockBytes = PieceSoundSocket::BlockFrames * 4;
-constexpr std::chrono::milliseconds BlockTime { 10 };
+constexpr std::chrono::milliseconds BlockTime { PieceSoundSocket::BlockMilliseconds };
 // Behind by more than this (a machine stalled), the clock starts again from now rather than
 // hurrying through what was missed.
 constexpr std::chrono::milliseconds MostBehind { 200 };

@@ -13,15 +13,18 @@ namespace exhibition {
 
 // The socket a session's pieces play into (their sound engine's SocketOutput: raw 16-bit signed
 // stereo at 44100 Hz), in place of a sound server. A thread of its own clocks it as a sound card
-// would: every 10 ms it takes 10 ms from each piece that plays (a few at most: Kallo0 starts
+// would: every block (20 ms) it takes a block from each piece that plays (a few at most: Kallo0 starts
 // Kallo1), mixes them and hands the block to the listener, if one is set; a piece that is late
 // is heard as silence for that much, and one that writes ahead waits, the socket's small buffer
 // keeping it close to what is heard.
 class PieceSoundSocket {
 public:
-    // 10 ms of 44100 Hz stereo, interleaved.
+    // A block of 44100 Hz stereo, interleaved: what the encoder takes at a time. 20 ms rather than
+    // 10 halves the packets each page is sent, and what they cost the server, for 10 ms more
+    // delay.
     static constexpr int Rate = 44100;
-    static constexpr int BlockFrames = Rate / 100;
+    static constexpr int BlockMilliseconds = 20;
+    static constexpr int BlockFrames = Rate * BlockMilliseconds / 1000;
     // Takes each block, on the socket's thread; it must not block.
     using Listener = std::function<void(const std::int16_t* block)>;
 

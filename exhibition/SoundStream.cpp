@@ -9,19 +9,20 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <mutex>
+#include <string>
 
 namespace exhibition {
 
 namespace {
-// Opus in 10 ms frames, fed the pieces' 10 ms blocks as they come: what the visitor hears lags
-// the piece by little more than the network. The source keeps at most 100 ms, dropping the
-// oldest should the encoder fall behind. The gate drops the packets (keeping what describes
-// them, for the offer) until the page's output plays.
+// Opus in frames of the pieces' blocks, fed them as they come: what the visitor hears lags the
+// piece by little more than a block and the network. The source keeps at most 100 ms (set
+// below), dropping the oldest should the encoder fall behind. The gate drops the packets
+// (keeping what describes them, for the offer) until the page's output plays.
 const char* const Pipeline =
-    "appsrc name=source is-live=true format=time max-buffers=10 leaky-type=downstream"
+    "appsrc name=source is-live=true format=time leaky-type=downstream"
     " caps=audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=2"
     " ! audioresample ! audio/x-raw,rate=48000,channels=2"
-    " ! opusenc frame-size=10 bitrate=96000 ! rtpopuspay pt=111"
+    " ! opusenc name=encoder bitrate=96000 ! rtpopuspay pt=111"
     " ! valve name=gate drop=true drop-mode=forward-sticky-events"
     " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111"
     " ! webrtcbin name=peer bundle-policy=max-bundle";
@@ -67,8 +68,15 @@ bool SoundStream::Start()
     g_clear_error(&error);
     m_source = gst_bin_get_by_name(GST_BIN(m_pipeline), "source");
     m_peer = gst_bin_get_by_name(GST_BIN(m_pipeline), "peer");
-    if (!m_source || !m_peer)
+    GstElement* encoder = gst_bin_get_by_name(GST_BIN(m_pipeline), "encoder");
+    if (!m_source || !m_peer || !encoder) {
+        if (encoder)
+            gst_object_unref(encoder);
         return false;
+    }
+    gst_util_set_object_arg(G_OBJECT(encoder), "frame-size", std::to_string(PieceSoundSocket::BlockMilliseconds).c_str());
+    gst_object_unref(encoder);
+    g_object_set(m_source, "max-buffers", static_cast<guint64>(100 / PieceSoundSocket::BlockMilliseconds), nullptr);
     // Set as a property, never spliced into the pipeline's text.
     if (!m_relay.isEmpty())
         g_object_set(m_peer, "turn-server", m_relay.toUtf8().constData(), nullptr);

@@ -17,7 +17,7 @@
 namespace audioengine {
 
 namespace {
-// 10 ms a block: what the reader's encoder takes at a time.
+// 10 ms a block: the reader takes one or a few at a time.
 constexpr long BlockFrames = OutputRate / 100;
 constexpr std::chrono::milliseconds BlockTime { 10 };
 // The kernel doubles it and counts its own bookkeeping in it: about three blocks wait in the
