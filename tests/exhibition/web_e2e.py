@@ -5,8 +5,9 @@ opens a page of the piece; the pointer that cursororbit drives circles in its pa
 800x600 and, after Escape, back to 1024x768; a session's token opens its own session once at a time and nothing else; malformed,
 textual and huge messages are refused, and other sessions play on; beyond the limit of sessions
 the page says that every place is taken, and a flood of requests is refused without harm; a closed page ends its session, and nothing of any
-session is left: processes, sockets, folders. Each session's sound server runs confined; a silent
-piece's session has none, and its page no sound. A session that reaches its time limit ends, its page
+session is left: processes, sockets, folders. A sounding piece plays straight into its session's
+sound socket, with no sound server; a silent piece's session has no sound path, and its page no
+sound. A session that reaches its time limit ends, its page
 says so and leads back to the gallery, and nothing of it is left. A request too large is refused
 before it is read. Kallo0's tone reaches the browser over WebRTC, at its
 pitch, and where the browser wants a gesture first the page asks for a click and then plays, no
