@@ -163,6 +163,8 @@ os.chmod(work, 0o1777)
 server_group, browser_group = favoured("capacity-bench-server"), favoured("capacity-bench-browser")
 server = subprocess.Popen(["taskset", "-c", arguments.cores, os.path.join(programs, "exhibition"), "--port", "0",
                            "--sessions", str(max(counts)), "--sessions-per-visitor", str(max(counts)),
+                           # Every page comes from this one address.
+                           "--connections-per-visitor", str(max(32, 10 * max(counts))),
                            "--time-limit", "30"],
                           stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=work),
                           preexec_fn=entering(server_group))
