@@ -234,8 +234,8 @@ try:
             new_sockets = set(glob.glob(os.path.join(work, "exhibition-*", "sound"))) - sockets_before
             if new_sockets:
                 sound = socket.socket(socket.AF_UNIX)
-                # As small a buffer as the engine's own.
-                sound.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4096)
+                # As small a buffer as the engine's own (SocketOutput).
+                sound.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 2048)
                 sound.connect(new_sockets.pop())
                 break
             time.sleep(0.1)

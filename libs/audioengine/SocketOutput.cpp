@@ -20,9 +20,10 @@ namespace {
 // 10 ms a block: the reader takes one or a few at a time.
 constexpr long BlockFrames = OutputRate / 100;
 constexpr std::chrono::milliseconds BlockTime { 10 };
-// The kernel doubles it and counts its own bookkeeping in it: about three blocks wait in the
-// socket, 30 ms, enough for a reader held up on a busy machine, short for the ear.
-constexpr int SendBufferBytes = 4096;
+// The kernel doubles it, to no less than its least, and counts its own bookkeeping in it: about
+// two blocks wait in the socket, 20 ms, as much as the reader takes at a time. Twice that heard
+// no fewer gaps on a busy machine, 20 ms later.
+constexpr int SendBufferBytes = 2048;
 // How long a write waits for the reader before it looks whether the output is closing.
 constexpr int WriteWaitMs = 100;
 }
