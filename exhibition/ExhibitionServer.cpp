@@ -168,6 +168,7 @@ quint16 ExhibitionServer::Listen()
         return 0;
     }
     m_http.bind(listener);
+    m_ready.Fill();
     return listener->serverPort();
 }
 
@@ -237,14 +238,17 @@ Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
         std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->toLocal8Bit().constData());
         return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
     }
-    auto user = m_users.Take();
-    if (!user)
-        return refusal(FullMessage(), Status::ServiceUnavailable);
-    auto* session = new Session(newToken(), *piece, m_settings, m_programs, std::move(*user), this);
-    if (!session->Start()) {
-        delete session;
-        std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece->title.toLocal8Bit().constData());
-        return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
+    Session* session = m_ready.Take(newToken(), *piece, this);
+    if (!session) {
+        auto user = m_users.Take();
+        if (!user)
+            return refusal(FullMessage(), Status::ServiceUnavailable);
+        session = new Session(newToken(), *piece, m_settings, m_programs, std::move(*user), this);
+        if (!session->Start()) {
+            delete session;
+            std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece->title.toLocal8Bit().constData());
+            return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
+        }
     }
     const QString token = session->Token();
     m_sessions.emplace(token, session);
@@ -260,9 +264,10 @@ Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
         }
         found->second->deleteLater();
         m_sessions.erase(found);
-        if (m_sessions.empty() && m_stopped)
-            m_stopped();
+        stoppedWhenAllGone();
     });
+    // Its place, and its user, are free once it has gone.
+    connect(session, &QObject::destroyed, &m_ready, &ReadySessions::Fill, Qt::QueuedConnection);
     return json(QJsonObject { { QStringLiteral("token"), token } }, Status::Created);
 }
 
@@ -305,11 +310,20 @@ void ExhibitionServer::forgetOldEndings()
     std::erase_if(m_endedUnseen, [](const auto& ended) { return ended.second.second.hasExpired(); });
 }
 
+void ExhibitionServer::stoppedWhenAllGone()
+{
+    if (!m_stopped || !m_sessions.empty() || m_ready.Count() > 0)
+        return;
+    // Told once; the server stays stopped.
+    std::exchange(m_stopped, [] { })();
+}
+
 void ExhibitionServer::Stop(std::function<void()> done)
 {
     m_stopped = std::move(done);
+    m_ready.Stop([this] { stoppedWhenAllGone(); });
     if (m_sessions.empty()) {
-        m_stopped();
+        stoppedWhenAllGone();
         return;
     }
     // A session may end at once, and leave the table meanwhile.

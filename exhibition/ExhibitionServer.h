@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exhibition/ExhibitionSettings.h"
+#include "exhibition/ReadySessions.h"
 #include "exhibition/Session.h"
 #include "exhibition/SessionPrograms.h"
 #include "exhibition/SessionUsers.h"
@@ -42,6 +43,7 @@ private:
     void takePage();
     bool full() const;
     void forgetOldEndings();
+    void stoppedWhenAllGone();
 
     ExhibitionSettings m_settings;
     SessionPrograms m_programs;
@@ -49,6 +51,9 @@ private:
     // A user of its own for each session; outlives them.
     SessionUsers m_users { m_settings.maxSessions };
     std::map<QString, Session*> m_sessions;
+    // Sessions started ahead of the visitors, in the places theirs leave free.
+    ReadySessions m_ready { m_settings, m_programs, m_users,
+        [this] { return m_settings.maxSessions - static_cast<int>(m_sessions.size()); } };
     // Each session's visitor, by token.
     std::map<QString, QHostAddress> m_visitors;
     // Sessions that ended before their page came, by token, kept for the grace period so that a

@@ -17,6 +17,8 @@ struct ExhibitionSettings {
     // How many sessions may run at once, and from one visitor (VisitorAddress).
     int maxSessions { 2 };
     int maxSessionsPerVisitor { 2 };
+    // How many sessions are kept ready for the next visitors, within the places (ReadySessions).
+    int readySessions { 1 };
     // How many browsers' connections may be open at once, and from one visitor.
     int maxConnections { 128 };
     int maxConnectionsPerVisitor { 16 };

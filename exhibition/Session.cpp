@@ -80,6 +80,12 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
     connect(&m_viewer, &QLocalSocket::readyRead, this, &Session::fromViewer);
 }
 
+Session::Session(const ExhibitionSettings& settings, const SessionPrograms& programs, SessionUsers::Lease user, QObject* parent)
+    : Session(QString(), catalogue::Piece {}, settings, programs, std::move(user), parent)
+{
+    m_madeReady = true;
+}
+
 Session::~Session()
 {
     // Nothing is told of what ends now: the session is going anyway.
@@ -104,9 +110,33 @@ bool Session::Start()
     m_bounds.Make(QFileInfo(m_folder.path()).fileName());
     if (!startSoundServer())
         return false;
+    // A session made ready waits for its visitor for as long as it takes: its time is the visit's.
+    if (!m_madeReady)
+        startVisit();
+    return true;
+}
+
+void Session::startVisit()
+{
     m_grace.start(m_settings.graceSeconds * 1000);
     m_timeLimit.start(m_settings.timeLimitSeconds * 1000);
-    return true;
+}
+
+void Session::Begin(QString token, const catalogue::Piece& piece)
+{
+    if (!m_madeReady || !m_token.isEmpty() || m_phase >= Phase::Ending)
+        return;
+    m_token = std::move(token);
+    m_piece = piece.name;
+    startVisit();
+    if (m_runner.state() != QProcess::NotRunning)
+        tellRunnerPiece();
+}
+
+void Session::tellRunnerPiece()
+{
+    m_runner.write(m_piece.toUtf8() + '\n');
+    m_runner.closeWriteChannel();
 }
 
 QString Session::soundSocket() const
@@ -137,8 +167,12 @@ void Session::startRunner()
         DropRoot(m_user.User());
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
-    const Command runner = m_programs.runner(m_folder.path(), vncSocket(), m_piece);
+    const Command runner = m_madeReady ? m_programs.waitingRunner(m_folder.path(), vncSocket())
+                                       : m_programs.runner(m_folder.path(), vncSocket(), m_piece);
     m_runner.start(runner.program, runner.arguments);
+    // The visitor may have chosen while the sound server started.
+    if (m_madeReady && !m_piece.isEmpty())
+        tellRunnerPiece();
 }
 
 void Session::Attach(std::unique_ptr<QWebSocket> page, const QHostAddress& visitor)

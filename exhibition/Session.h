@@ -39,13 +39,23 @@ public:
     // Its processes run as `user`, within the settings' limits.
     Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings,
         const SessionPrograms& programs, SessionUsers::Lease user, QObject* parent = nullptr);
+    // A session made ready before a visitor chooses its piece: its sound server and its runner
+    // start, the runner waiting for the piece (SessionPrograms::waitingRunner), until Begin.
+    Session(const ExhibitionSettings& settings, const SessionPrograms& programs, SessionUsers::Lease user,
+        QObject* parent = nullptr);
     ~Session() override;
 
     // Starts the sound server, then the runner once it is ready; false when the sound server
     // could not be started. A start that fails later ends the session (NotStarted).
     bool Start();
-    // True while no page is attached and the session goes on.
-    bool AwaitsPage() const { return !m_page && m_phase < Phase::Ending; }
+    // A session made ready becomes the visitor's: its token, and the piece its runner is told
+    // to start, checked by the caller against the catalogue. Its grace period and time limit
+    // start now. Once only.
+    void Begin(QString token, const catalogue::Piece& piece);
+    // True while the session goes on, with a piece of its own or waiting for one.
+    bool Running() const { return m_phase < Phase::Ending; }
+    // True while no page is attached and the session goes on; never before it has a token.
+    bool AwaitsPage() const { return !m_page && m_phase < Phase::Ending && !m_token.isEmpty(); }
     // Takes the page's socket, when AwaitsPage(), from the visitor at `visitor`, where its sound
     // goes (the page's peer, unless a proxy in front named another).
     void Attach(std::unique_ptr<QWebSocket> page, const QHostAddress& visitor);
@@ -86,6 +96,8 @@ private:
     void lookForSoundServer();
     void soundServerEnded();
     void startRunner();
+    void tellRunnerPiece();
+    void startVisit();
     void stopSoundServer();
     void finishEnding();
     void startSound();
@@ -93,7 +105,10 @@ private:
     void sendText(const QJsonObject& message);
 
     QString m_token;
+    // Empty until a session made ready is given its piece.
     QString m_piece;
+    // Made ready: its runner waits for the piece's name.
+    bool m_madeReady { false };
     const ExhibitionSettings& m_settings;
     const SessionPrograms& m_programs;
     Phase m_phase { Phase::SoundServerStarting };

@@ -25,6 +25,9 @@ struct SessionPrograms {
     // Shows the piece named `piece` to a VNC client of the Unix socket `vncSocket`, and ends when
     // the piece does.
     std::function<Command(const QString& folder, const QString& vncSocket, const QString& piece)> runner;
+    // The same, for a session made ready before its piece is chosen: it starts what it can and
+    // waits for the piece's name, a line on its standard input. None: sessions are not made ready.
+    std::function<Command(const QString& folder, const QString& vncSocket)> waitingRunner;
     // Takes the piece's sound on the Unix socket `soundSocket` until it is asked to end.
     std::function<Command(const QString& folder, const QString& soundSocket)> soundServer;
 };

@@ -44,8 +44,9 @@ void printHelp(std::FILE* to)
     const int sessions = exhibition::DescriptorBudget::DefaultSessions(descriptors, QThread::idealThreadCount());
     const int connections = exhibition::DescriptorBudget::Connections(descriptors, sessions);
     std::fprintf(to,
-        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--sessions-per-visitor N] [--connections N]\n"
-        "          [--connections-per-visitor N] [--proxy ADRESSE [--sound-address ADRESSE]] [--time-limit MINUTES]\n"
+        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--sessions-per-visitor N] [--ready-sessions N]\n"
+        "          [--connections N]"
+        " [--connections-per-visitor N] [--proxy ADRESSE [--sound-address ADRESSE]] [--time-limit MINUTES]\n"
         "          [--turn turn://HÔTE:PORT --turn-secret-file FICHIER]\n"
         "          [--session-memory MIO] [--session-processes N] [--session-cpu PROCESSEURS]\n"
         "Sert les pièces aux navigateurs web : la galerie, puis une séance par visiteur, chacune avec son\n"
@@ -55,6 +56,9 @@ void printHelp(std::FILE* to)
         "  --sessions N      le nombre de séances à la fois (par défaut %d : deux par cœur, dans la limite\n"
         "                    des descripteurs de fichiers, ulimit -n, ici %d)\n"
         "  --sessions-per-visitor N  le nombre de séances à la fois d'un même visiteur (2 par défaut)\n"
+        "  --ready-sessions N  le nombre de séances prêtes d'avance pour les visiteurs suivants, dans les\n"
+        "                    places libres (%d par défaut ; 0 : aucune) : écran, gestionnaire de fenêtres\n"
+        "                    et son déjà lancés, seule la pièce démarre au choix du visiteur\n"
         "  --connections N   le nombre de connexions à la fois (par défaut %d : ce que les descripteurs\n"
         "                    laissent à côté des séances)\n"
         "  --connections-per-visitor N  le nombre de connexions à la fois d'un même visiteur (par défaut\n"
@@ -73,7 +77,7 @@ void printHelp(std::FILE* to)
         "  --session-processes N  ses processus et fils d'exécution (%d par défaut)\n"
         "  --session-cpu PROCESSEURS  le temps de processeur qu'elle peut prendre (%g par défaut ; 0.5 : la moitié d'un)\n"
         "  --help            affiche cette aide\n",
-        commandName.c_str(), sessions, descriptors, connections, static_cast<long long>(exhibition::SessionLimits {}.memoryBytes >> 20),
+        commandName.c_str(), sessions, descriptors, exhibition::ExhibitionSettings {}.readySessions, connections, static_cast<long long>(exhibition::SessionLimits {}.memoryBytes >> 20),
         exhibition::SessionLimits {}.processes, exhibition::SessionLimits {}.processors);
 }
 
@@ -130,6 +134,11 @@ int main(int argc, char** argv)
             if (!sessions)
                 return refuse(QStringLiteral("nombre de séances par visiteur invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
             settings.maxSessionsPerVisitor = *sessions;
+        } else if (std::strcmp(option, "--ready-sessions") == 0) {
+            const auto ready = numberIn(value, 0, 1000);
+            if (!ready)
+                return refuse(QStringLiteral("nombre de séances prêtes invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
+            settings.readySessions = *ready;
         } else if (std::strcmp(option, "--connections") == 0) {
             connections = numberIn(value, exhibition::DescriptorBudget::FewestConnections, 1 << 20);
             if (!connections)
