@@ -1,0 +1,167 @@
+"""How long a visitor waits, from the click on a piece in the gallery, for the piece's own first
+picture in its page, on a web exhibition server pinned to two cores (taskset) with headless
+Chromium on the others (tests/support/cdp.py). The server's two cores are loaded with other
+visitors' roundgrid sessions until they are busy to 0, 50 and 90 %, as /proc/stat measures them;
+at each load a handful of visits (stillpicture, hyperpages, roundgrid, pictureswap in turn) give
+the median and the 95th percentile. The piece's picture is what counts, not the X cursor that
+comes before it: the screen has shown the piece once what is lit in it spans more than a cursor
+can (64 pixels across or down). Each run is made twice: with no session kept ready
+(--ready-sessions 0) and with one (the default).
+Run from the top folder once the programs are built (./run builds them into build/bin):
+  python3 bench/exhibition/first_picture.py build/bin [VISITS] [CORES]
+VISITS per load, 8 by default; CORES the server's two, "0,1" by default."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "support"))
+from cdp import Browser  # noqa: E402
+
+programs = os.path.abspath(sys.argv[1])
+visits = int(sys.argv[2]) if len(sys.argv) > 2 else 8
+server_cores = [int(core) for core in (sys.argv[3] if len(sys.argv) > 3 else "0,1").split(",")]
+LOADS = (0, 50, 90)
+TIMED = ("stillpicture", "hyperpages", "roundgrid", "pictureswap")
+# A cursor is at most this wide and high; the piece's picture spans more.
+CURSOR = 64
+
+# Runs in every page from its start: on a piece's page, looks at the screen at every frame and
+# keeps, in window.firstPicture, the wall-clock time at which what is lit in it first spans more
+# than a cursor.
+WATCH = """(() => {
+    if (!location.pathname.startsWith('/piece/')) return;
+    const look = () => {
+        const c = document.querySelector('#screen canvas');
+        if (c && c.width) {
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let left = c.width, right = -1, top = c.height, bottom = -1;
+            for (let y = 0; y < c.height; y += 2) {
+                for (let x = 0; x < c.width; x += 2) {
+                    const i = 4 * (y * c.width + x);
+                    if (d[i] || d[i + 1] || d[i + 2]) {
+                        if (x < left) left = x;
+                        if (x > right) right = x;
+                        if (y < top) top = y;
+                        if (y > bottom) bottom = y;
+                    }
+                }
+            }
+            if (right - left > %d || bottom - top > %d) {
+                window.firstPicture = Date.now();
+                return;
+            }
+        }
+        requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+})()""" % (CURSOR, CURSOR)
+
+
+def cores_busy(cores):
+    """The cores' ticks: busy, all."""
+    busy = total = 0
+    with open("/proc/stat") as stat:
+        for line in stat:
+            fields = line.split()
+            if fields[0] in (f"cpu{core}" for core in cores):
+                ticks = [int(value) for value in fields[1:8]]
+                total += sum(ticks)
+                busy += sum(ticks) - ticks[3] - ticks[4]
+    return busy, total
+
+
+def load(cores, seconds=3):
+    """How busy the cores are, in %, over the seconds."""
+    busy, total = cores_busy(cores)
+    time.sleep(seconds)
+    busy_after, total_after = cores_busy(cores)
+    return 100 * (busy_after - busy) / max(1, total_after - total)
+
+
+def playing(page, seconds=60):
+    return page.wait_for("document.body.dataset.state === 'playing'", seconds)
+
+
+def visit(browser, base, piece):
+    """Milliseconds from the click on the piece in the gallery to its first picture."""
+    page = browser.open(base + "/", first_script=WATCH)
+    if not page.wait_for(f"document.querySelector('a[href=\"/piece/{piece}\"]') !== null", 30):
+        raise SystemExit("the gallery never showed")
+    x, y = page.evaluate(f"(() => {{ const r = document.querySelector('a[href=\"/piece/{piece}\"]')"
+                         ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    clicked = time.time() * 1000
+    page.click(x, y)
+    if not page.wait_for("window.firstPicture !== undefined", 60):
+        raise SystemExit(f"{piece} never showed its picture")
+    waited = page.evaluate("window.firstPicture") - clicked
+    # The piece is ended, so that its session leaves at once and loads the server no more.
+    left, top = page.evaluate("(() => { const r = document.querySelector('#screen canvas').getBoundingClientRect();"
+                              " return [r.left, r.top]; })()")
+    if piece != "stillpicture":
+        page.click(left + 1000, top + 760)
+        page.key("Escape", "Escape", 27)
+    else:
+        page.click(left + 512, top + 384)
+    page.wait_for("document.body.dataset.state !== 'playing'", 10)
+    page.close()
+    return waited
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, round(share * (len(ordered) - 1)))]
+
+
+def run(ready):
+    work = tempfile.mkdtemp(prefix="exhibition-bench-")
+    os.chmod(work, 0o1777)
+    server = subprocess.Popen(
+        ["taskset", "-c", ",".join(map(str, server_cores)), os.path.join(programs, "exhibition"), "--port", "0",
+         "--sessions", "16", "--sessions-per-visitor", "16", "--ready-sessions", str(ready)],
+        stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=work))
+    base = "http://" + server.stdout.readline().split("http://", 1)[1].split("/", 1)[0]
+    results = []
+    try:
+        with Browser() as browser:
+            loading = []
+            for wanted in LOADS:
+                measured = load(server_cores)
+                while measured < wanted and len(loading) < 12:
+                    page = browser.open(base + "/piece/roundgrid")
+                    if not playing(page):
+                        raise SystemExit("a roundgrid page beside never played")
+                    loading.append(page)
+                    time.sleep(1)
+                    measured = load(server_cores)
+                waits = []
+                for count in range(visits):
+                    # As visitors come, spaced: the session made ready for the next is up.
+                    time.sleep(2)
+                    waits.append(visit(browser, base, TIMED[count % len(TIMED)]))
+                after = load(server_cores)
+                results.append((wanted, measured, after, len(loading), waits))
+                print(f"ready {ready}, load {wanted:>2} % (measured {measured:.0f} % before, {after:.0f} % after,"
+                      f" {len(loading)} roundgrid beside): median {percentile(waits, 0.5):.0f} ms,"
+                      f" 95th percentile {percentile(waits, 0.95):.0f} ms; {' '.join(f'{w:.0f}' for w in waits)}",
+                      flush=True)
+            for page in loading:
+                page.close()
+    finally:
+        server.terminate()
+        server.wait(60)
+        subprocess.run(["rm", "-rf", work])
+    return results
+
+
+others = sorted(set(os.sched_getaffinity(0)) - set(server_cores))
+# The browser and this script stay off the server's cores.
+os.sched_setaffinity(0, others)
+table = {ready: run(ready) for ready in (0, 1)}
+print(f"\n{'load':>6} {'sessions kept ready':>20} {'median':>8} {'95th':>8}   (ms from the click to the piece's first picture)")
+for ready, results in table.items():
+    for wanted, measured, after, beside, waits in results:
+        print(f"{wanted:>4} % {ready:>20} {percentile(waits, 0.5):>8.0f} {percentile(waits, 0.95):>8.0f}"
+              f"   measured {measured:.0f}-{after:.0f} %, {beside} roundgrid beside")
