@@ -10,6 +10,9 @@ namespace exhibition {
 namespace {
 constexpr int FirstAgainMs = 1000;
 constexpr int LongestAgainMs = 60000;
+// The next is made ready once the visitor's piece has shown: starting its display and sound
+// server meanwhile would take the processors from the piece's start.
+constexpr int NextAfterTakenMs = 1000;
 }
 
 ReadySessions::ReadySessions(const ExhibitionSettings& settings, const SessionPrograms& programs, SessionUsers& users,
@@ -62,8 +65,7 @@ Session* ReadySessions::Take(const QString& token, const catalogue::Piece& piece
     session->setParent(owner);
     session->Begin(token, piece);
     m_againMs = 0;
-    // Its place is the visitor's now; the next is made ready once the caller has counted it.
-    QMetaObject::invokeMethod(this, &ReadySessions::Fill, Qt::QueuedConnection);
+    m_again.start(NextAfterTakenMs);
     return session;
 }
 

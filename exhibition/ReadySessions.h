@@ -31,7 +31,8 @@ public:
     // Makes sessions ready up to the settings' number, within the free places.
     void Fill();
     // The session made ready longest ago, now the caller's (parented to `owner`) and begun with
-    // `token` and `piece`, or null when none is ready. Another is made ready in its place.
+    // `token` and `piece`, or null when none is ready. Another is made ready in its place, a
+    // moment later.
     Session* Take(const QString& token, const catalogue::Piece& piece, QObject* owner);
     // How many are ready or being made so.
     int Count() const { return static_cast<int>(m_sessions.size()); }
@@ -46,8 +47,8 @@ private:
     SessionUsers& m_users;
     std::function<int()> m_freePlaces;
     std::vector<Session*> m_sessions;
-    // Ready sessions that keep ending untaken (a runner that cannot start) are made again later
-    // each time, from a second up to a minute.
+    // When the next is made ready: after one was taken, or later each time while they keep
+    // ending untaken (a runner that cannot start), from a second up to a minute.
     QTimer m_again;
     int m_againMs { 0 };
     std::function<void()> m_stopped;

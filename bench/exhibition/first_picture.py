@@ -1,7 +1,9 @@
 """How long a visitor waits, from the click on a piece in the gallery, for the piece's own first
 picture in its page, on a web exhibition server pinned to two cores (taskset) with headless
 Chromium on the others (tests/support/cdp.py). The server's two cores are loaded with other
-visitors' roundgrid sessions until they are busy to 0, 50 and 90 %, as /proc/stat measures them;
+visitors' roundgrid sessions until the server and its sessions keep them busy to 0, 50 and 90 %
+(their processor time, from /proc; the cores' own business, the machine's other programs
+included, is printed beside);
 at each load a handful of visits (stillpicture, hyperpages, roundgrid, pictureswap in turn) give
 the median and the 95th percentile. The piece's picture is what counts, not the X cursor that
 comes before it: the screen has shown the piece once what is lit in it spans more than a cursor
@@ -9,9 +11,11 @@ can (64 pixels across or down). Each run is made twice: with no session kept rea
 (--ready-sessions 0) and with one (the default).
 Run from the top folder once the programs are built (./run builds them into build/bin):
   python3 bench/exhibition/first_picture.py build/bin [VISITS] [CORES]
-VISITS per load, 8 by default; CORES the server's two, "0,1" by default."""
+VISITS per load, 8 by default; CORES the server's two, "0,1" by default. On a machine busy with
+other work, run it with a higher priority (nice -n -15), as a server of its own would have."""
 
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -60,6 +64,9 @@ WATCH = """(() => {
 })()""" % (CURSOR, CURSOR)
 
 
+HZ = os.sysconf("SC_CLK_TCK")
+
+
 def cores_busy(cores):
     """The cores' ticks: busy, all."""
     busy = total = 0
@@ -73,12 +80,35 @@ def cores_busy(cores):
     return busy, total
 
 
-def load(cores, seconds=3):
-    """How busy the cores are, in %, over the seconds."""
-    busy, total = cores_busy(cores)
+def server_ticks(server):
+    """The processor ticks of the server and every process under it, live."""
+    table = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            table[int(entry)] = (int(fields[1]), int(fields[11]) + int(fields[12]))
+    found, grew = {server.pid}, True
+    while grew:
+        grew = False
+        for pid, (parent, _) in table.items():
+            if parent in found and pid not in found:
+                found.add(pid)
+                grew = True
+    return {pid: table[pid][1] for pid in found if pid in table}
+
+
+def load(server, cores, seconds=3):
+    """How busy the server and its sessions keep its cores, in %, over the seconds; and how busy
+    the cores are, whatever keeps them so (other programs of the machine too)."""
+    before, (busy, total) = server_ticks(server), cores_busy(cores)
     time.sleep(seconds)
-    busy_after, total_after = cores_busy(cores)
-    return 100 * (busy_after - busy) / max(1, total_after - total)
+    after, (busy_after, total_after) = server_ticks(server), cores_busy(cores)
+    ours = sum(ticks - before.get(pid, 0) for pid, ticks in after.items())
+    return 100 * ours / HZ / seconds / len(cores), 100 * (busy_after - busy) / max(1, total_after - total)
 
 
 def playing(page, seconds=60):
@@ -88,12 +118,15 @@ def playing(page, seconds=60):
 def visit(browser, base, piece):
     """Milliseconds from the click on the piece in the gallery to its first picture."""
     page = browser.open(base + "/", first_script=WATCH)
-    if not page.wait_for(f"document.querySelector('a[href=\"/piece/{piece}\"]') !== null", 30):
+    # Its pictures loaded and laid out, as a visitor sees it before choosing.
+    if not page.wait_for("document.readyState === 'complete'", 30):
         raise SystemExit("the gallery never showed")
     x, y = page.evaluate(f"(() => {{ const r = document.querySelector('a[href=\"/piece/{piece}\"]')"
                          ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
     clicked = time.time() * 1000
     page.click(x, y)
+    if not page.wait_for(f"location.pathname === '/piece/{piece}'", 10):
+        raise SystemExit(f"the click on {piece} in the gallery led nowhere")
     if not page.wait_for("window.firstPicture !== undefined", 60):
         raise SystemExit(f"{piece} never showed its picture")
     waited = page.evaluate("window.firstPicture") - clicked
@@ -128,23 +161,24 @@ def run(ready):
         with Browser() as browser:
             loading = []
             for wanted in LOADS:
-                measured = load(server_cores)
+                measured, cores = load(server, server_cores)
                 while measured < wanted and len(loading) < 12:
                     page = browser.open(base + "/piece/roundgrid")
                     if not playing(page):
                         raise SystemExit("a roundgrid page beside never played")
                     loading.append(page)
                     time.sleep(1)
-                    measured = load(server_cores)
+                    measured, cores = load(server, server_cores)
                 waits = []
                 for count in range(visits):
                     # As visitors come, spaced: the session made ready for the next is up.
                     time.sleep(2)
                     waits.append(visit(browser, base, TIMED[count % len(TIMED)]))
-                after = load(server_cores)
+                after, cores_after = load(server, server_cores)
                 results.append((wanted, measured, after, len(loading), waits))
-                print(f"ready {ready}, load {wanted:>2} % (measured {measured:.0f} % before, {after:.0f} % after,"
-                      f" {len(loading)} roundgrid beside): median {percentile(waits, 0.5):.0f} ms,"
+                print(f"ready {ready}, load {wanted:>2} % (the server's {measured:.0f} % before, {after:.0f} % after;"
+                      f" the cores' {cores:.0f} % and {cores_after:.0f} %, {len(loading)} roundgrid beside):"
+                      f" median {percentile(waits, 0.5):.0f} ms,"
                       f" 95th percentile {percentile(waits, 0.95):.0f} ms; {' '.join(f'{w:.0f}' for w in waits)}",
                       flush=True)
             for page in loading:
@@ -156,6 +190,8 @@ def run(ready):
     return results
 
 
+# Asked to end, the servers are ended as on any other way out.
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 others = sorted(set(os.sched_getaffinity(0)) - set(server_cores))
 # The browser and this script stay off the server's cores.
 os.sched_setaffinity(0, others)
