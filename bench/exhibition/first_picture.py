@@ -6,8 +6,7 @@ visitors' roundgrid sessions until the server and its sessions keep them busy to
 included, is printed beside);
 at each load a handful of visits (stillpicture, hyperpages, roundgrid, pictureswap in turn) give
 the median and the 95th percentile. The piece's picture is what counts, not the X cursor that
-comes before it: the screen has shown the piece once what is lit in it spans more than a cursor
-can (64 pixels across or down). Each run is made twice: with no session kept ready
+comes before it (piece_picture.py). Each run is made twice: with no session kept ready
 (--ready-sessions 0) and with one (the default).
 Run from the top folder once the programs are built (./run builds them into build/bin):
   python3 bench/exhibition/first_picture.py build/bin [VISITS] [CORES]
@@ -22,46 +21,25 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "support"))
+sys.path.insert(0, os.path.dirname(__file__))
 from cdp import Browser  # noqa: E402
+from piece_picture import SHOWN  # noqa: E402
 
 programs = os.path.abspath(sys.argv[1])
 visits = int(sys.argv[2]) if len(sys.argv) > 2 else 8
 server_cores = [int(core) for core in (sys.argv[3] if len(sys.argv) > 3 else "0,1").split(",")]
 LOADS = (0, 50, 90)
 TIMED = ("stillpicture", "hyperpages", "roundgrid", "pictureswap")
-# A cursor is at most this wide and high; the piece's picture spans more.
-CURSOR = 64
-
 # Runs in every page from its start: on a piece's page, looks at the screen at every frame and
-# keeps, in window.firstPicture, the wall-clock time at which what is lit in it first spans more
-# than a cursor.
+# keeps, in window.firstPicture, the wall-clock time at which it first shows the piece's picture.
 WATCH = """(() => {
     if (!location.pathname.startsWith('/piece/')) return;
     const look = () => {
-        const c = document.querySelector('#screen canvas');
-        if (c && c.width) {
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-            let left = c.width, right = -1, top = c.height, bottom = -1;
-            for (let y = 0; y < c.height; y += 2) {
-                for (let x = 0; x < c.width; x += 2) {
-                    const i = 4 * (y * c.width + x);
-                    if (d[i] || d[i + 1] || d[i + 2]) {
-                        if (x < left) left = x;
-                        if (x > right) right = x;
-                        if (y < top) top = y;
-                        if (y > bottom) bottom = y;
-                    }
-                }
-            }
-            if (right - left > %d || bottom - top > %d) {
-                window.firstPicture = Date.now();
-                return;
-            }
-        }
-        requestAnimationFrame(look);
+        if (%s) window.firstPicture = Date.now();
+        else requestAnimationFrame(look);
     };
     requestAnimationFrame(look);
-})()""" % (CURSOR, CURSOR)
+})()""" % SHOWN
 
 
 HZ = os.sysconf("SC_CLK_TCK")
@@ -128,7 +106,9 @@ def visit(browser, base, piece):
     if not page.wait_for(f"location.pathname === '/piece/{piece}'", 10):
         raise SystemExit(f"the click on {piece} in the gallery led nowhere")
     if not page.wait_for("window.firstPicture !== undefined", 60):
-        raise SystemExit(f"{piece} never showed its picture")
+        print(f"{piece} never showed its picture; its page says {page.evaluate('document.body.innerText')!r}", flush=True)
+        page.close()
+        return float("inf")
     waited = page.evaluate("window.firstPicture") - clicked
     # The piece is ended, so that its session leaves at once and loads the server no more.
     left, top = page.evaluate("(() => { const r = document.querySelector('#screen canvas').getBoundingClientRect();"
@@ -153,7 +133,7 @@ def run(ready):
     os.chmod(work, 0o1777)
     server = subprocess.Popen(
         ["taskset", "-c", ",".join(map(str, server_cores)), os.path.join(programs, "exhibition"), "--port", "0",
-         "--sessions", "16", "--sessions-per-visitor", "16", "--ready-sessions", str(ready)],
+         "--sessions", "20", "--sessions-per-visitor", "20", "--ready-sessions", str(ready)],
         stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=work))
     base = "http://" + server.stdout.readline().split("http://", 1)[1].split("/", 1)[0]
     results = []
