@@ -5,7 +5,8 @@ visitors' roundgrid sessions until the server and its sessions keep them busy to
 (their processor time, from /proc; the cores' own business, the machine's other programs
 included, is printed beside);
 at each load a handful of visits (stillpicture, hyperpages, roundgrid, pictureswap in turn) give
-the median and the 95th percentile. The piece's picture is what counts, not the X cursor that
+the median and the 95th percentile, and the median time the page took to ask for its session
+(its own loading, before any session is involved). The piece's picture is what counts, not the X cursor that
 comes before it (piece_picture.py). Each run is made twice: with no session kept ready
 (--ready-sessions 0) and with one (the default).
 Run from the top folder once the programs are built (./run builds them into build/bin):
@@ -108,8 +109,11 @@ def visit(browser, base, piece):
     if not page.wait_for("window.firstPicture !== undefined", 60):
         print(f"{piece} never showed its picture; its page says {page.evaluate('document.body.innerText')!r}", flush=True)
         page.close()
-        return float("inf")
+        return float("inf"), float("nan")
     waited = page.evaluate("window.firstPicture") - clicked
+    # When the page asked for its session: what comes before is the page's loading.
+    asked = page.evaluate("(() => { const r = performance.getEntriesByName(location.origin + '/sessions')[0];"
+                          " return r ? performance.timeOrigin + r.startTime : null; })()")
     # The piece is ended, so that its session leaves at once and loads the server no more.
     left, top = page.evaluate("(() => { const r = document.querySelector('#screen canvas').getBoundingClientRect();"
                               " return [r.left, r.top]; })()")
@@ -120,7 +124,7 @@ def visit(browser, base, piece):
         page.click(left + 512, top + 384)
     page.wait_for("document.body.dataset.state !== 'playing'", 10)
     page.close()
-    return waited
+    return waited, (asked - clicked if asked else float("nan"))
 
 
 def percentile(values, share):
@@ -149,17 +153,20 @@ def run(ready):
                     loading.append(page)
                     time.sleep(1)
                     measured, cores = load(server, server_cores)
-                waits = []
+                waits, asking = [], []
                 for count in range(visits):
                     # As visitors come, spaced: the session made ready for the next is up.
                     time.sleep(2)
-                    waits.append(visit(browser, base, TIMED[count % len(TIMED)]))
+                    waited, asked = visit(browser, base, TIMED[count % len(TIMED)])
+                    waits.append(waited)
+                    asking.append(asked)
                 after, cores_after = load(server, server_cores)
-                results.append((wanted, measured, after, len(loading), waits))
+                results.append((wanted, measured, after, len(loading), waits, asking))
                 print(f"ready {ready}, load {wanted:>2} % (the server's {measured:.0f} % before, {after:.0f} % after;"
                       f" the cores' {cores:.0f} % and {cores_after:.0f} %, {len(loading)} roundgrid beside):"
                       f" median {percentile(waits, 0.5):.0f} ms,"
-                      f" 95th percentile {percentile(waits, 0.95):.0f} ms; {' '.join(f'{w:.0f}' for w in waits)}",
+                      f" 95th percentile {percentile(waits, 0.95):.0f} ms; {' '.join(f'{w:.0f}' for w in waits)};"
+                      f" the session asked for after {' '.join(f'{a:.0f}' for a in asking)} ms",
                       flush=True)
             for page in loading:
                 page.close()
@@ -176,8 +183,9 @@ others = sorted(set(os.sched_getaffinity(0)) - set(server_cores))
 # The browser and this script stay off the server's cores.
 os.sched_setaffinity(0, others)
 table = {ready: run(ready) for ready in (0, 1)}
-print(f"\n{'load':>6} {'sessions kept ready':>20} {'median':>8} {'95th':>8}   (ms from the click to the piece's first picture)")
+print(f"\n{'load':>6} {'sessions kept ready':>20} {'median':>8} {'95th':>8} {'of which the page, before asking':>34}"
+      "   (ms from the click to the piece's first picture)")
 for ready, results in table.items():
-    for wanted, measured, after, beside, waits in results:
+    for wanted, measured, after, beside, waits, asking in results:
         print(f"{wanted:>4} % {ready:>20} {percentile(waits, 0.5):>8.0f} {percentile(waits, 0.95):>8.0f}"
-              f"   measured {measured:.0f}-{after:.0f} %, {beside} roundgrid beside")
+              f" {percentile(asking, 0.5):>34.0f}   measured {measured:.0f}-{after:.0f} %, {beside} roundgrid beside")
