@@ -23,7 +23,8 @@ struct Answer;
 // for one (POST /sessions, the piece's id as the body, answered with the session's token), and
 // each session's VNC stream over the WebSocket at /vnc/<token>. No more than the settings'
 // number of sessions run at once, nor more than the settings' number per visitor
-// (VisitorAddress). What browsers send is bounded (BoundedListener).
+// (VisitorAddress). What browsers send is bounded (BoundedListener). Sessions made ready in the
+// places no visitor holds (ReadySessions) are handed to the next visitors.
 class ExhibitionServer : public QObject {
     Q_OBJECT
 
