@@ -74,6 +74,15 @@ ContainedRun::ContainedRun(QString pieceFolder, const catalogue::Piece& piece, N
     m_window = &window;
 }
 
+ContainedRun::ContainedRun(QString pieceFolder, QObject* parent)
+    : QObject(parent)
+    , m_pieceFolder(std::move(pieceFolder))
+    , m_title(catalogue::GalleryDesktopName())
+    , m_pieceHeld(true)
+{
+    m_readiness.setSingleShot(true);
+}
+
 ContainedRun::~ContainedRun()
 {
     endAll();
@@ -265,6 +274,15 @@ void ContainedRun::ReleasePiece()
     m_pieceHeld = false;
     if (held && m_displayReady && !m_pieceStarted && !m_ending)
         startPiece();
+}
+
+void ContainedRun::ChoosePiece(const catalogue::Piece& piece)
+{
+    if (m_pieceStarted)
+        return;
+    m_piece = piece.name;
+    m_title = piece.title;
+    ReleasePiece();
 }
 
 void ContainedRun::AddPieceEnvironment(const QString& name, const QString& value)

@@ -38,6 +38,9 @@ public:
     // a piece that ends leaves the display up (PieceEnded) for the next, started with StartPiece.
     // The window's close box and its notices are the caller's to hear.
     ContainedRun(QString pieceFolder, const catalogue::Piece& piece, NestedWindow& window, QObject* parent = nullptr);
+    // A piece named later (ChoosePiece): the nested display and its window manager start first,
+    // so that the piece alone is left to start once it is known.
+    explicit ContainedRun(QString pieceFolder, QObject* parent = nullptr);
     ~ContainedRun() override;
 
     // Before Start: the piece's X server is Xvnc, seen by VNC viewers through the Unix socket at
@@ -47,6 +50,9 @@ public:
     // The piece waits, once the nested display is ready, until ReleasePiece.
     void HoldPiece();
     void ReleasePiece();
+    // The piece of a run made without one, checked by CheckRun; it starts as soon as the nested
+    // display is ready.
+    void ChoosePiece(const catalogue::Piece& piece);
     // A variable of the piece's environment beside those the run sets, given before it starts.
     void AddPieceEnvironment(const QString& name, const QString& value);
     // Ends the piece (SIGTERM, then SIGKILL after a grace period) and everything else.

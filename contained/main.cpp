@@ -1,5 +1,6 @@
 #include "catalogue/Catalogue.h"
 #include "contained/ContainedRun.h"
+#include "contained/PieceChoice.h"
 #include "contained/check/ExitStatus.h"
 #include "contained/loop/LoopRun.h"
 #include "contained/recording/RunRecording.h"
@@ -19,6 +20,7 @@ void printHelp(std::FILE* to)
 {
     std::fprintf(to,
         "usage : contained [--present | --vnc <prise>] <pièce>\n"
+        "        contained --vnc <prise> --ready\n"
         "        contained [--present] --record FICHIER [--archive DOSSIER] [--web-copy] <pièce>\n"
         "        contained --loop <pièce>[,<pièce>…]\n"
         "Lance une pièce dans un écran X imbriqué de 1024x768 (24 bits, 96 ppp), ouvert en fenêtre\n"
@@ -35,6 +37,8 @@ void printHelp(std::FILE* to)
         "  --web-copy         avec --record, fait aussi une copie légère FICHIER.webm (VP9 et Opus)\n"
         "  --vnc <prise>      l'écran de la pièce servi en VNC par la prise Unix donnée, sans\n"
         "                     fenêtre ni affichage X de bureau\n"
+        "  --ready            avec --vnc, l'écran et son gestionnaire de fenêtres lancés d'avance :\n"
+        "                     la pièce part dès que son nom arrive, sur une ligne de l'entrée standard\n"
         "  --loop             les pièces l'une après l'autre, sans fin, en mode présentation : une\n"
         "                     pièce finie, arrêtée, plantée ou qui ne répond plus laisse place à la\n"
         "                     suivante (après la dernière, la première ; une seule pièce revient).\n"
@@ -101,12 +105,39 @@ std::unique_ptr<contained::RunRecording> recordRun(contained::ContainedRun& run,
     });
     return recording;
 }
+
+// The nested display and its window manager start at once; the piece once its name has come on
+// the standard input, or nothing when the input ends first.
+int serveChosenPiece(int argc, char** argv, const QString& vncSocket)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(catalogue::GalleryDesktopName());
+    contained::ContainedRun run(platform::ProgramFolder());
+    run.ServeOverVnc(vncSocket);
+    contained::PieceChoice choice(platform::ProgramFolder());
+    QObject::connect(&choice, &contained::PieceChoice::Chosen, &run, &contained::ContainedRun::ChoosePiece);
+    // A name refused ends the run with the refusal's status.
+    int refused = 0;
+    QObject::connect(&choice, &contained::PieceChoice::Refused, &run, [&run, &refused](int status, const QString& message) {
+        if (!message.isEmpty())
+            std::fprintf(stderr, "contained : %s\n", message.toLocal8Bit().constData());
+        refused = status;
+        run.Stop();
+    });
+    QObject::connect(&run, &contained::ContainedRun::Finished, &application, [&refused](int status) {
+        QCoreApplication::exit(refused != 0 ? refused : status);
+    });
+    desktop::OnTerminationSignals([&run] { run.Stop(); });
+    QMetaObject::invokeMethod(&run, &contained::ContainedRun::Start, Qt::QueuedConnection);
+    return QCoreApplication::exec();
+}
 }
 
 int main(int argc, char** argv)
 {
     bool present = false;
     bool webCopy = false;
+    bool ready = false;
     const char* record = nullptr;
     const char* archive = nullptr;
     const char* piece = nullptr;
@@ -119,6 +150,8 @@ int main(int argc, char** argv)
         }
         if (std::strcmp(argv[i], "--present") == 0) {
             present = true;
+        } else if (std::strcmp(argv[i], "--ready") == 0) {
+            ready = true;
         } else if (std::strcmp(argv[i], "--web-copy") == 0) {
             webCopy = true;
         } else if (std::strcmp(argv[i], "--record") == 0) {
@@ -142,6 +175,11 @@ int main(int argc, char** argv)
             piece = argv[i];
         }
     }
+    const bool vnc = !vncSocket.isEmpty();
+    if (ready && (!vnc || piece || loop || record))
+        return refuseTogether("--ready va avec --vnc seul, sans pièce : son nom vient de l'entrée standard.");
+    if (ready)
+        return serveChosenPiece(argc, argv, vncSocket);
     if (!piece && !loop) {
         printHelp(stderr);
         return 2;
@@ -152,7 +190,6 @@ int main(int argc, char** argv)
         return refuseTogether("--archive va avec --record.");
     if (loop && record)
         return refuseTogether("--loop et --record ne vont pas ensemble.");
-    const bool vnc = !vncSocket.isEmpty();
     if (vnc && present)
         return refuseTogether("--present et --vnc ne vont pas ensemble.");
     if (vnc && (loop || record))

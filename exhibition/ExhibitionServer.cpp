@@ -182,6 +182,7 @@ quint16 ExhibitionServer::Listen()
         return 0;
     }
     m_http.bind(listener);
+    m_ready.Fill();
     return listener->serverPort();
 }
 
@@ -254,14 +255,17 @@ std::variant<QString, ExhibitionServer::Refusal> ExhibitionServer::openSession(c
         std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->toLocal8Bit().constData());
         return Refusal { QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError };
     }
-    auto user = m_users.Take();
-    if (!user)
-        return Refusal { FullMessage(), Status::ServiceUnavailable };
-    auto* session = new Session(RandomToken(), piece, m_settings, m_programs, std::move(*user), this);
-    if (!session->Start()) {
-        delete session;
-        std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece.title.toLocal8Bit().constData());
-        return Refusal { QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError };
+    Session* session = m_ready.Take(RandomToken(), piece, this);
+    if (!session) {
+        auto user = m_users.Take();
+        if (!user)
+            return Refusal { FullMessage(), Status::ServiceUnavailable };
+        session = new Session(RandomToken(), piece, m_settings, m_programs, std::move(*user), this);
+        if (!session->Start()) {
+            delete session;
+            std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece.title.toLocal8Bit().constData());
+            return Refusal { QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError };
+        }
     }
     const QString token = session->Token();
     m_sessions.emplace(token, session);
@@ -280,14 +284,16 @@ std::variant<QString, ExhibitionServer::Refusal> ExhibitionServer::openSession(c
         m_sessions.erase(found);
         if (!m_stopped)
             m_line.SessionEnded(token);
-        else if (m_sessions.empty())
-            m_stopped();
+        else
+            stoppedWhenAllGone();
     });
-    // Its place is free once it has gone, with its user.
+    // Its place is free once it has gone, with its user: the line's head takes it, and what is
+    // left is made ready for the next visitors.
     connect(session, &QObject::destroyed, this, [this] {
         if (!m_stopped)
             m_line.PlaceFreed();
     });
+    connect(session, &QObject::destroyed, &m_ready, &ReadySessions::Fill, Qt::QueuedConnection);
     return token;
 }
 
@@ -358,12 +364,21 @@ void ExhibitionServer::forgetOldEndings()
     std::erase_if(m_endedUnseen, [](const auto& ended) { return ended.second.second.hasExpired(); });
 }
 
+void ExhibitionServer::stoppedWhenAllGone()
+{
+    if (!m_stopped || !m_sessions.empty() || m_ready.Count() > 0)
+        return;
+    // Told once; the server stays stopped.
+    std::exchange(m_stopped, [] { })();
+}
+
 void ExhibitionServer::Stop(std::function<void()> done)
 {
     m_stopped = std::move(done);
     m_line.Close(ClosingOf(ServerStopping));
+    m_ready.Stop([this] { stoppedWhenAllGone(); });
     if (m_sessions.empty()) {
-        m_stopped();
+        stoppedWhenAllGone();
         return;
     }
     // A session may end at once, and leave the table meanwhile.

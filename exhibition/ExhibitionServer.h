@@ -3,6 +3,7 @@
 #include "exhibition/ExhibitionSettings.h"
 #include "exhibition/FileSet.h"
 #include "exhibition/LinePages.h"
+#include "exhibition/ReadySessions.h"
 #include "exhibition/Session.h"
 #include "exhibition/SessionPrograms.h"
 #include "exhibition/SessionUsers.h"
@@ -27,7 +28,8 @@ struct Answer;
 // number of sessions run at once, nor more than the settings' number per visitor
 // (VisitorAddress). While every place is taken, pages wait in the line (LinePages, at
 // /line/<piece>), whose head is given the next place that frees. What browsers send is bounded
-// (BoundedListener).
+// (BoundedListener). Sessions made ready in the places no visitor holds (ReadySessions) are
+// handed to the next visitors.
 class ExhibitionServer : public QObject {
     Q_OBJECT
 
@@ -56,6 +58,7 @@ private:
     void takePage();
     bool full() const;
     void forgetOldEndings();
+    void stoppedWhenAllGone();
 
     ExhibitionSettings m_settings;
     SessionPrograms m_programs;
@@ -65,6 +68,9 @@ private:
     // A user of its own for each session; outlives them.
     SessionUsers m_users { m_settings.maxSessions };
     std::map<QString, Session*> m_sessions;
+    // Sessions started ahead of the visitors, in the places theirs leave free.
+    ReadySessions m_ready { m_settings, m_programs, m_users,
+        [this] { return m_settings.maxSessions - static_cast<int>(m_sessions.size()); } };
     // Each session's visitor, by token.
     std::map<QString, QHostAddress> m_visitors;
     // Sessions that ended before their page came, by token, kept for the grace period so that a

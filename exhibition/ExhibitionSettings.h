@@ -20,6 +20,8 @@ struct ExhibitionSettings {
     // How many pages may wait in the line while every place is taken (LinePages); from one
     // visitor, as many as it may have sessions.
     int maxWaiting { 8 };
+    // How many sessions are kept ready for the next visitors, within the places (ReadySessions).
+    int readySessions { 1 };
     // How many browsers' connections may be open at once, and from one visitor.
     int maxConnections { 128 };
     int maxConnectionsPerVisitor { 16 };

@@ -67,6 +67,12 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
     connect(&m_viewer, &QLocalSocket::readyRead, this, &Session::fromViewer);
 }
 
+Session::Session(const ExhibitionSettings& settings, const SessionPrograms& programs, SessionUsers::Lease user, QObject* parent)
+    : Session(QString(), catalogue::Piece {}, settings, programs, std::move(user), parent)
+{
+    m_madeReady = true;
+}
+
 Session::~Session()
 {
     // Nothing is told of what ends now: the session is going anyway.
@@ -86,17 +92,54 @@ bool Session::Start()
     if (!m_folder.isValid() || !GiveToUser(m_folder.path(), m_user.User()))
         return false;
     m_bounds.Make(QFileInfo(m_folder.path()).fileName());
-    // A piece that makes no sound has no sound socket.
-    if (m_sounds) {
-        m_pieceSound = std::make_unique<PieceSoundSocket>();
-        if (!m_pieceSound->Open(soundSocket(), m_user.User().uid, m_user.User().gid))
-            return false;
-    }
+    // A piece that makes no sound has no sound socket; a session made ready opens its piece's
+    // once the piece is chosen.
+    if (m_sounds && !openSoundSocket())
+        return false;
     // Never before the caller has heard of the session, which a runner that fails at once ends.
     QMetaObject::invokeMethod(this, &Session::startRunner, Qt::QueuedConnection);
+    // A session made ready waits for its visitor for as long as it takes: its time is the visit's.
+    if (!m_madeReady)
+        startVisit();
+    return true;
+}
+
+bool Session::openSoundSocket()
+{
+    m_pieceSound = std::make_unique<PieceSoundSocket>();
+    if (m_pieceSound->Open(soundSocket(), m_user.User().uid, m_user.User().gid))
+        return true;
+    m_pieceSound.reset();
+    return false;
+}
+
+void Session::startVisit()
+{
     m_grace.start(m_settings.graceSeconds * 1000);
     m_timeLimit.start(m_settings.timeLimitSeconds * 1000);
-    return true;
+}
+
+void Session::Begin(QString token, const catalogue::Piece& piece)
+{
+    if (!m_madeReady || !m_token.isEmpty() || m_phase >= Phase::Ending)
+        return;
+    m_token = std::move(token);
+    m_piece = piece.name;
+    m_sounds = piece.sounds;
+    startVisit();
+    // The piece's sound socket is there before the piece is.
+    if (m_sounds && !openSoundSocket()) {
+        End(ClosingOf(NotStarted));
+        return;
+    }
+    if (m_runner.state() != QProcess::NotRunning)
+        tellRunnerPiece();
+}
+
+void Session::tellRunnerPiece()
+{
+    m_runner.write(m_piece.toUtf8() + '\n');
+    m_runner.closeWriteChannel();
 }
 
 QString Session::soundSocket() const
@@ -118,8 +161,8 @@ void Session::startRunner()
     // the server's.
     QProcessEnvironment environment = ConfinedEnvironment(QProcessEnvironment::systemEnvironment());
     // The piece's sound engine plays into the session's sound socket, which the runner passes on
-    // to it.
-    if (m_pieceSound)
+    // to it; a session made ready names it before its piece is known (a silent piece never opens it).
+    if (m_pieceSound || m_madeReady)
         environment.insert(QStringLiteral("PIECES_SOUND_SOCKET"), soundSocket());
     m_runner.setProcessEnvironment(environment);
     m_runner.setStandardOutputFile(QProcess::nullDevice());
@@ -132,8 +175,12 @@ void Session::startRunner()
         DropRoot(m_user.User());
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
-    const Command runner = m_programs.runner(m_folder.path(), vncSocket(), m_piece);
+    const Command runner = m_madeReady ? m_programs.waitingRunner(m_folder.path(), vncSocket())
+                                       : m_programs.runner(m_folder.path(), vncSocket(), m_piece);
     m_runner.start(runner.program, runner.arguments);
+    // The visitor may have chosen before the runner started.
+    if (m_madeReady && !m_piece.isEmpty())
+        tellRunnerPiece();
 }
 
 void Session::Attach(std::unique_ptr<QWebSocket> page, const QHostAddress& visitor)

@@ -38,14 +38,24 @@ public:
     // Its processes run as `user`, within the settings' limits.
     Session(QString token, const catalogue::Piece& piece, const ExhibitionSettings& settings,
         const SessionPrograms& programs, SessionUsers::Lease user, QObject* parent = nullptr);
+    // A session made ready before a visitor chooses its piece: its runner starts and waits for
+    // the piece (SessionPrograms::waitingRunner), until Begin.
+    Session(const ExhibitionSettings& settings, const SessionPrograms& programs, SessionUsers::Lease user,
+        QObject* parent = nullptr);
     ~Session() override;
 
     // Opens the sound socket of a piece that sounds and starts the runner on the next turn of the
     // event loop; false when the socket could not be opened. A start that fails later ends the
     // session (NotStarted).
     bool Start();
-    // True while no page is attached and the session goes on.
-    bool AwaitsPage() const { return !m_page && m_phase < Phase::Ending; }
+    // A session made ready becomes the visitor's: its token, and the piece its runner is told
+    // to start, checked by the caller against the catalogue. Its grace period and time limit
+    // start now. Once only.
+    void Begin(QString token, const catalogue::Piece& piece);
+    // True while the session goes on, with a piece of its own or waiting for one.
+    bool Running() const { return m_phase < Phase::Ending; }
+    // True while no page is attached and the session goes on; never before it has a token.
+    bool AwaitsPage() const { return !m_page && m_phase < Phase::Ending && !m_token.isEmpty(); }
     // Takes the page's socket, when AwaitsPage(), from the visitor at `visitor`, where its sound
     // goes (the page's peer, unless a proxy in front named another).
     void Attach(std::unique_ptr<QWebSocket> page, const QHostAddress& visitor);
@@ -83,15 +93,21 @@ private:
     QString soundSocket() const;
     QString vncSocket() const;
     void startRunner();
+    bool openSoundSocket();
+    void tellRunnerPiece();
+    void startVisit();
     void finishEnding();
     void startSound();
     void fromPageText(const QString& text);
     void sendText(const QJsonObject& message);
 
     QString m_token;
+    // Empty until a session made ready is given its piece.
     QString m_piece;
     // A silent piece's session has no sound socket and sends its page no sound.
     bool m_sounds { false };
+    // Made ready: its runner waits for the piece's name.
+    bool m_madeReady { false };
     const ExhibitionSettings& m_settings;
     const SessionPrograms& m_programs;
     Phase m_phase { Phase::Starting };

@@ -27,6 +27,10 @@ SessionPrograms ConfinedPrograms(const QString& programFolder)
             return confined({ programFolder, folder }, programFolder + QStringLiteral("/contained"),
                 { QStringLiteral("--vnc"), vncSocket, piece });
         },
+        .waitingRunner = [programFolder](const QString& folder, const QString& vncSocket) {
+            return confined({ programFolder, folder }, programFolder + QStringLiteral("/contained"),
+                { QStringLiteral("--vnc"), vncSocket, QStringLiteral("--ready") });
+        },
     };
 }
 

@@ -24,6 +24,9 @@ struct SessionPrograms {
     // Shows the piece named `piece` to a VNC client of the Unix socket `vncSocket`, and ends when
     // the piece does.
     std::function<Command(const QString& folder, const QString& vncSocket, const QString& piece)> runner;
+    // The same, for a session made ready before its piece is chosen: it starts what it can and
+    // waits for the piece's name, a line on its standard input. None: sessions are not made ready.
+    std::function<Command(const QString& folder, const QString& vncSocket)> waitingRunner;
 };
 
 // The contained runner of `programFolder`, confined by bubblewrap to the system, the program

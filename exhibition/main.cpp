@@ -48,8 +48,9 @@ void printHelp(std::FILE* to)
     const int sessions = exhibition::DescriptorBudget::DefaultSessions(descriptors, QThread::idealThreadCount());
     const int connections = exhibition::DescriptorBudget::Connections(descriptors, sessions);
     std::fprintf(to,
-        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--sessions-per-visitor N] [--line N] [--connections N]\n"
-        "          [--connections-per-visitor N] [--proxy ADRESSE [--sound-address ADRESSE]] [--time-limit MINUTES]\n"
+        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--sessions-per-visitor N] [--line N]\n"
+        "          [--ready-sessions N] [--connections N]"
+        " [--connections-per-visitor N] [--proxy ADRESSE [--sound-address ADRESSE]] [--time-limit MINUTES]\n"
         "          [--turn turn://HÔTE:PORT --turn-secret-file FICHIER]\n"
         "          [--session-memory MIO] [--session-processes N] [--session-cpu PROCESSEURS]\n"
         "Sert les pièces aux navigateurs web : la galerie, puis une séance par visiteur, chacune avec son\n"
@@ -62,6 +63,9 @@ void printHelp(std::FILE* to)
         "  --line N          le nombre de pages qui attendent au plus dans la file quand toutes les places\n"
         "                    sont prises (par défaut %d par place ; 0 : pas de file) ; d'un même\n"
         "                    visiteur, autant que de séances\n"
+        "  --ready-sessions N  le nombre de séances prêtes d'avance pour les visiteurs suivants, dans les\n"
+        "                    places libres (%d par défaut ; 0 : aucune) : écran, gestionnaire de fenêtres\n"
+        "                    déjà lancés, seule la pièce démarre au choix du visiteur\n"
         "  --connections N   le nombre de connexions à la fois (par défaut %d : ce que les descripteurs\n"
         "                    laissent à côté des séances)\n"
         "  --connections-per-visitor N  le nombre de connexions à la fois d'un même visiteur (par défaut\n"
@@ -80,7 +84,8 @@ void printHelp(std::FILE* to)
         "  --session-processes N  ses processus et fils d'exécution (%d par défaut)\n"
         "  --session-cpu PROCESSEURS  le temps de processeur qu'elle peut prendre (%g par défaut ; 0.5 : la moitié d'un)\n"
         "  --help            affiche cette aide\n",
-        commandName.c_str(), sessions, descriptors, WaitingPerPlace, connections, static_cast<long long>(exhibition::SessionLimits {}.memoryBytes >> 20),
+        commandName.c_str(), sessions, descriptors, WaitingPerPlace, exhibition::ExhibitionSettings {}.readySessions, connections,
+        static_cast<long long>(exhibition::SessionLimits {}.memoryBytes >> 20),
         exhibition::SessionLimits {}.processes, exhibition::SessionLimits {}.processors);
 }
 
@@ -142,6 +147,11 @@ int main(int argc, char** argv)
             waiting = numberIn(value, 0, 100000);
             if (!waiting)
                 return refuse(QStringLiteral("longueur de file invalide « %1 » (de 0 à 100000).").arg(QString::fromLocal8Bit(value)));
+        } else if (std::strcmp(option, "--ready-sessions") == 0) {
+            const auto ready = numberIn(value, 0, 1000);
+            if (!ready)
+                return refuse(QStringLiteral("nombre de séances prêtes invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
+            settings.readySessions = *ready;
         } else if (std::strcmp(option, "--connections") == 0) {
             connections = numberIn(value, exhibition::DescriptorBudget::FewestConnections, 1 << 20);
             if (!connections)

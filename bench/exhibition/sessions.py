@@ -19,19 +19,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "support"))
+sys.path.insert(0, os.path.dirname(__file__))
 from cdp import Browser  # noqa: E402
+# The piece's own picture, not the cursor drawn before it.
+from piece_picture import SHOWN as DRAWN  # noqa: E402
 
 programs = os.path.abspath(sys.argv[1])
 HZ = os.sysconf("SC_CLK_TCK")
-
-# True once the page's screen shows anything but black: the piece has drawn.
-DRAWN = """(() => {
-    const c = document.querySelector('#screen canvas');
-    if (!c || !c.width) return false;
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    for (let i = 0; i < d.length; i += 4 * 97) if (d[i] || d[i + 1] || d[i + 2]) return true;
-    return false;
-})()"""
 
 # Counts the viewer's draws on the page's screen.
 COUNT_DRAWS = """(() => {

@@ -140,11 +140,13 @@ private:
 };
 
 // An exhibition server on a free loopback port whose sessions run the stand-in runner in the part
-// `runner` (stand_in.sh), and the folders of the sessions it started, in order.
+// `runner` (stand_in.sh), and the folders of the sessions it started, in order. Given
+// `readyLog`, it makes sessions ready, their runners the stand-in "waiting", which writes there
+// the piece it is told.
 class StandInExhibition {
 public:
-    StandInExhibition(const char* runner, ExhibitionSettings settings)
-        : m_server(withLoopback(settings), programs(QString::fromLatin1(runner)))
+    StandInExhibition(const char* runner, ExhibitionSettings settings, const QString& readyLog = QString())
+        : m_server(withLoopback(settings), programs(QString::fromLatin1(runner), readyLog))
     {
         m_network.setProxy(QNetworkProxy::NoProxy);
         m_port = m_server.Listen();
@@ -186,16 +188,23 @@ private:
         return settings;
     }
 
-    SessionPrograms programs(const QString& runner)
+    SessionPrograms programs(const QString& runner, const QString& readyLog)
     {
         const QString standIn = QStringLiteral(STAND_IN);
-        return {
+        SessionPrograms made {
             .missing = [](const catalogue::Piece&) { return std::nullopt; },
             .runner = [this, standIn, runner](const QString& folder, const QString& vncSocket, const QString&) {
                 m_folders.push_back(folder);
                 return Command { QStringLiteral("/bin/sh"), { standIn, runner, vncSocket } };
             },
         };
+        if (!readyLog.isEmpty()) {
+            made.waitingRunner = [this, standIn, readyLog](const QString& folder, const QString& vncSocket) {
+                m_folders.push_back(folder);
+                return Command { QStringLiteral("/bin/sh"), { standIn, QStringLiteral("waiting"), vncSocket, readyLog } };
+            };
+        }
+        return made;
     }
 
     std::vector<QString> m_folders;
@@ -379,6 +388,99 @@ TEST(SessionTest, GivesAFreedPlaceToTheHeadOfTheLineAndAnUntakenOneToTheNext)
     Page page(exhibition.Port(), taken);
     EXPECT_TRUE(page.WaitShown());
     EXPECT_EQ(next.Closing(), QStringLiteral("1000 place prise"));
+}
+
+// A log of what the stand-in runners made ready were told, written as the sessions' user.
+class ReadyLog {
+public:
+    // Each session has a user of its own when the tests run as root: every one may write to it.
+    ReadyLog()
+    {
+        QFile made(Path());
+        made.open(QIODevice::WriteOnly);
+        made.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+        QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    }
+    QString Path() const { return m_folder.filePath(QStringLiteral("told")); }
+    QByteArray Told() const
+    {
+        QFile reading(Path());
+        return reading.open(QIODevice::ReadOnly) ? reading.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// True once the session of `folder` runs its runner.
+bool waitUntilReady(const QString& folder)
+{
+    return QTest::qWaitFor([&] { return processesNaming(folder) == 1; }, LongestWaitMs);
+}
+
+ExhibitionSettings withReady(int maxSessions, int readySessions)
+{
+    ExhibitionSettings settings = timed(30, 600, maxSessions);
+    settings.readySessions = readySessions;
+    return settings;
+}
+
+TEST(ReadySessionTest, TheVisitorsPieceStartsInTheReadySessionAndAnotherIsMadeReady)
+{
+    ReadyLog log;
+    StandInExhibition exhibition("fails", withReady(2, 1), log.Path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exhibition.Folders().size() == 1; }, LongestWaitMs)) << "no session was made ready";
+    const QString ready = exhibition.Folders().front();
+    ASSERT_TRUE(waitUntilReady(ready));
+    EXPECT_TRUE(log.Told().isEmpty()) << "a ready session's runner was told a piece before any visitor chose";
+
+    const Answer answer = exhibition.Post(QByteArrayLiteral("roundgrid"));
+    ASSERT_EQ(answer.status, 201);
+    Page page(exhibition.Port(), answer.body.value(QStringLiteral("token")).toString());
+    ASSERT_TRUE(page.WaitShown()) << page.Closing().toStdString();
+    // The ready session's runner, told the visitor's piece and no other; the stand-in runner of a
+    // session started afresh ("fails") would have shown nothing.
+    EXPECT_EQ(log.Told(), QStringLiteral("roundgrid %1/vnc\n").arg(ready).toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exhibition.Folders().size() == 2; }, LongestWaitMs)) << "no other session was made ready";
+    EXPECT_TRUE(waitUntilReady(exhibition.Folders().back()));
+    // Every place is held now, one by the session made ready: no more is made.
+    EXPECT_EQ(exhibition.Post(QByteArrayLiteral("stillpicture")).status, 201);
+    EXPECT_EQ(exhibition.Post(QByteArrayLiteral("stillpicture")).status, 503);
+    EXPECT_EQ(exhibition.Folders().size(), 2u);
+    EXPECT_EQ(log.Told().count('\n'), 2);
+}
+
+TEST(ReadySessionTest, EndsWithTheServerAndLeavesNothing)
+{
+    ReadyLog log;
+    StandInExhibition exhibition("screen", withReady(3, 2), log.Path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exhibition.Folders().size() == 2; }, LongestWaitMs));
+    for (const QString& folder : exhibition.Folders())
+        ASSERT_TRUE(waitUntilReady(folder));
+    bool stopped = false;
+    exhibition.Server().Stop([&stopped] { stopped = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stopped; }, LongestWaitMs));
+    for (const QString& folder : exhibition.Folders())
+        EXPECT_TRUE(waitUntilGone(folder)) << folder.toStdString();
+    EXPECT_EQ(exhibition.Folders().size(), 2u) << "a stopping server made a session ready";
+    EXPECT_TRUE(log.Told().isEmpty());
+}
+
+TEST(ReadySessionTest, NeverTellsTheRunnerANameThatIsNoPiece)
+{
+    ReadyLog log;
+    StandInExhibition exhibition("screen", withReady(2, 1), log.Path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exhibition.Folders().size() == 1; }, LongestWaitMs));
+    const QString ready = exhibition.Folders().front();
+    ASSERT_TRUE(waitUntilReady(ready));
+    for (const QByteArray& name : { QByteArrayLiteral("bogus"), QByteArrayLiteral("roundgrid\nstillpicture"),
+             QByteArrayLiteral("Roundgrid"), QByteArrayLiteral("../roundgrid"), QByteArrayLiteral("roundgrid stillpicture"),
+             QByteArray("roundgrid\0", 10), QByteArray() })
+        EXPECT_EQ(exhibition.Post(name).status, 404) << name.toStdString();
+    // A piece's name, to know that the refusals have all been heard.
+    ASSERT_EQ(exhibition.Post(QByteArrayLiteral("roundgrid")).status, 201);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.Told().isEmpty(); }, LongestWaitMs));
+    EXPECT_EQ(log.Told(), QStringLiteral("roundgrid %1/vnc\n").arg(ready).toUtf8());
 }
 
 }

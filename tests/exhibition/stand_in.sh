@@ -7,6 +7,10 @@
 #   stand_in.sh stubborn SOCKET  the same, deaf to being asked to end (SIGTERM), served by a
 #                                child of the shell, in its group
 #   stand_in.sh fails SOCKET     fails at once, as a piece that cannot start
+#   stand_in.sh waiting SOCKET LOG
+#                                a runner made ready: reads the piece's name, a line of its
+#                                standard input, writes "<name> SOCKET" to LOG, then serves as
+#                                "screen"; ends at once when its input ends first
 # Whatever its part, it ends by itself after two minutes, should its test be gone.
 mode=$1
 
@@ -45,6 +49,11 @@ stubborn)
     exit
     ;;
 screen) exec python3 -c "$serving" "$@" ;;
+waiting)
+    IFS= read -r piece || exit 0
+    printf '%s %s\n' "$piece" "$2" >>"$3"
+    exec python3 -c "$serving" screen "$2"
+    ;;
 *)
     echo "stand_in.sh: unknown part $mode" >&2
     exit 2

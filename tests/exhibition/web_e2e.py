@@ -16,10 +16,12 @@ pitch, and where the browser wants a gesture first the page asks for a click and
 sound sent to it before; text messages other than the sound's negotiation are refused. A page
 coming after its session's piece failed to start is told so. The gallery is gone through with Tab
 and Enter; the page of a piece that flashes warns first and starts nothing until « Commencer »,
-and its screen's accessible description is the piece's.
+and its screen's accessible description is the piece's. A session made ready before its
+visitor plays the visitor's piece on the display it had started, and another is made ready.
 Run on the test desktop (tests/xsession --size 1024x768 --sound), which gives the reference
 pictures and records the browser's sound.
-The checks are in web_pages.py, web_session_rules.py, web_line.py, web_sound.py, web_warning.py and web_refusals.py; what they
+The checks are in web_pages.py, web_session_rules.py, web_line.py, web_sound.py, web_warning.py,
+web_refusals.py and web_ready.py; what they
 share in web_support.py (the run, its servers and what they leave) and web_page.py (a page).
 web_e2e.py <folder of the programs>"""
 
@@ -33,13 +35,14 @@ from cdp import Browser  # noqa: E402
 from web_support import fail, server, sessions_tmp, stop_server, work  # noqa: E402
 from web_line import check_line  # noqa: E402
 from web_pages import check_cursororbit, check_gallery, check_hyperpages, check_letterfield, check_stillpicture  # noqa: E402
+from web_ready import check_ready_session  # noqa: E402
 from web_refusals import check_refusals  # noqa: E402
 from web_session_rules import check_failed_start, check_time_limit, check_tokens_and_limit  # noqa: E402
 from web_sound import check_silent, check_sound, check_sound_button  # noqa: E402
 from web_warning import check_flash_warning  # noqa: E402
 
 checks = [check_refusals, check_sound, check_sound_button, check_silent, check_gallery, check_flash_warning, check_stillpicture, check_hyperpages,
-          check_cursororbit, check_letterfield, check_tokens_and_limit, check_line, check_time_limit, check_failed_start]
+          check_cursororbit, check_letterfield, check_tokens_and_limit, check_line, check_time_limit, check_failed_start, check_ready_session]
 try:
     # Chromium plays the pages' sound into the test desktop's sound server, unasked.
     with Browser(["--autoplay-policy=no-user-gesture-required"]) as browser:

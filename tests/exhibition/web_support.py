@@ -101,9 +101,11 @@ def sessions_folder(name):
 
 
 def start_server(folder, *options, programs_folder=programs):
-    """The exhibition on a free port, its sessions' folders in `folder`, and its address."""
+    """The exhibition on a free port, its sessions' folders in `folder`, and its address. The
+    checks count what sessions leave, and a session made ready stays by design: it keeps none
+    unless `options` say so (web_ready.py)."""
     started = subprocess.Popen(
-        [os.path.join(programs_folder, "exhibition"), "--port", "0", *options],
+        [os.path.join(programs_folder, "exhibition"), "--port", "0", "--ready-sessions", "0", *options],
         stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=folder))
     announced = started.stdout.readline()
     if "http://127.0.0.1:" not in announced:
