@@ -6,7 +6,7 @@ refuses such a name itself; the server's end leaves nothing."""
 import os
 import subprocess
 
-from web_page import canvas_is, canvas_origin, expect_state
+from web_page import canvas_is_with_pointer, canvas_origin, expect_state
 from web_support import (command_of, descendants, expect_nothing_left, fail, http, process_parents, programs,
                          sessions_folder, start_server, still_reference, stop_server, wait_until, work)
 
@@ -39,10 +39,10 @@ def check_ready_session(browser):
                 fail(f"the name {name!r} was answered {status}, not 404")
         page = browser.open(ready_base + "/piece/stillpicture")
         expect_state(page, "playing")
-        # The server draws the pointer into the picture until the page's has moved.
+        # The server draws the piece's pointer into the picture, where the page's pointer put it.
         left, top = canvas_origin(page)
         page.move(left + 3, top + 3)
-        if not wait_until(30, lambda: canvas_is(page, still_reference)):
+        if not wait_until(30, lambda: canvas_is_with_pointer(page, still_reference, 3, 3)):
             fail("the page of the session made ready never showed stillpicture as it is")
         pieces = [pid for pid in descendants(runner) if os.path.basename(command_of(pid).split(" ", 1)[0]) == "stillpicture"]
         if len(pieces) != 1 or display not in descendants(runner):

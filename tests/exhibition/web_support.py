@@ -2,6 +2,7 @@
 leaves, the servers themselves, and the server most checks use. Importing it (web_e2e.py does so
 first) makes the work folder, takes the test desktop's reference pictures and starts that server."""
 
+import atexit
 import os
 import signal
 import subprocess
@@ -107,6 +108,8 @@ def start_server(folder, *options, programs_folder=programs):
     started = subprocess.Popen(
         [os.path.join(programs_folder, "exhibition"), "--port", "0", "--ready-sessions", "0", *options],
         stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=folder))
+    # A check that fails before it stops its server must not leave it holding the test's output.
+    atexit.register(lambda: started.poll() is None and started.kill())
     announced = started.stdout.readline()
     if "http://127.0.0.1:" not in announced:
         fail(f"the server announced {announced!r}")
