@@ -142,12 +142,13 @@ check_kallo1_off_screen() {
 }
 
 move_scope_while_stopped() { # move_scope_while_stopped <x> <y>
+    local placed=0 place
     kill -STOP "$nested_pid"
     DISPLAY=$nested xdotool windowmove "$scope" "$1" "$2"
-    DISPLAY=$nested wait_until 10 window_at "$scope" "$1" "$2"
-    local placed=$?
+    DISPLAY=$nested wait_until 10 window_at "$scope" "$1" "$2" || placed=1
+    place=$(DISPLAY=$nested window_geometry "$scope")
     kill -CONT "$nested_pid"
-    [ "$placed" -eq 0 ] || fail "Kallo1's window, moved to $1 $2, is at $(DISPLAY=$nested window_geometry "$scope")"
+    [ "$placed" -eq 0 ] || fail "Kallo1's window, moved to $1 $2, is at $place"
 }
 
 # Pushed past its limits by more than a step on both sides, Kallo1 closes on its next move of its
