@@ -5,6 +5,7 @@
 #include "contained/NestedDisplay.h"
 #include "contained/NestedWindow.h"
 #include "contained/SignalName.h"
+#include "contained/UnclampedMoves.h"
 #include "contained/WindowManagerConfig.h"
 #include "desktop/GroupEnding.h"
 
@@ -250,6 +251,7 @@ void ContainedRun::serverReady()
 void ContainedRun::checkWindowManager()
 {
     if (WindowManagerRunning(m_display)) {
+        m_unclampedMoves = std::make_unique<UnclampedMoves>(m_display);
         m_displayReady = true;
         emit DisplayReady(m_display);
         if (!m_pieceHeld && !m_ending)
@@ -459,6 +461,7 @@ void ContainedRun::endAll()
     desktop::AwaitGroupOrKill(static_cast<pid_t>(m_pieceGroup), GraceMs);
     if (m_displayReady)
         emit DisplayEnding();
+    m_unclampedMoves.reset();
     desktop::EndGroupNow(m_windowManager, static_cast<pid_t>(m_windowManagerGroup), AskedToEnd);
     desktop::EndGroupNow(m_server, static_cast<pid_t>(m_serverGroup), AskedToEnd);
     m_guardian.StandDown();

@@ -19,6 +19,7 @@
 namespace contained {
 
 class NestedWindow;
+class UnclampedMoves;
 
 // One piece run inside a nested X server of its own (1024x768, 24 bits, 96 dpi) shown as a window
 // on the user's display: the nested server, a window manager inside it, then the piece. The user's
@@ -123,6 +124,8 @@ private:
     // Watches, once the piece has ended, for the windows of what it left running.
     QTimer m_remaining;
     int m_windowManagerChecks { 0 };
+    // The piece's windows go where they are moved, off the screen too.
+    std::unique_ptr<UnclampedMoves> m_unclampedMoves;
     // The window showing the nested screen: the run's own, or the caller's.
     std::unique_ptr<NestedWindow> m_ownWindow;
     NestedWindow* m_window { nullptr };

@@ -12,6 +12,7 @@
 # Ctrl+Alt+Q for a second ends it as closing does. A program the piece started (Kallo1, from
 # Kallo0) keeps the run going until it ends too. A click that comes with the pointer, from outside
 # the window, lands where it is. The nested server's window is never seen bare on the desktop.
+# The piece's windows go where they are moved in the nested display, off its screen too.
 # One row a run: piece | runner options | what to check while it runs (if anything) | how it ends.
 # e2e.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
@@ -130,6 +131,44 @@ end_with_sibling() {
     wait_until 20 ! piece_running || fail "the run did not end after Kallo1"
     wait "$piece_pid"
     piece_pid=
+}
+
+# Kallo1's window goes where it is moved in the nested display, off the screen too, as on a plain
+# desktop: the window manager keeps it on the screen no more than the piece's own moves do. The
+# piece is held still meanwhile, so that a move of its own cannot come in between.
+check_kallo1_off_screen() {
+    scope=$(DISPLAY=$nested wait_for_output 20 window_titled Orvane) || fail "no Kallo1 window in the nested display"
+    move_scope_while_stopped -500 -150
+}
+
+move_scope_while_stopped() { # move_scope_while_stopped <x> <y>
+    local placed=0 place
+    kill -STOP "$nested_pid"
+    DISPLAY=$nested xdotool windowmove "$scope" "$1" "$2"
+    DISPLAY=$nested wait_until 10 window_at "$scope" "$1" "$2" || placed=1
+    place=$(DISPLAY=$nested window_geometry "$scope")
+    kill -CONT "$nested_pid"
+    [ "$placed" -eq 0 ] || fail "Kallo1's window, moved to $1 $2, is at $place"
+}
+
+# Pushed past its limits by more than a step on both sides, Kallo1 closes on its next move of its
+# own, whichever way it goes (one every 30 to 45 s), and the run ends with it. A move of its own
+# that the toolkit reckoned from where the window was before the push takes it back within them:
+# it is pushed again.
+end_past_limits() {
+    move_scope_while_stopped -700 -300
+    wait_until 60 closed_past_limits || fail "Kallo1 pushed past its limits did not end"
+    expect_exit 0
+}
+
+closed_past_limits() {
+    local x y
+    piece_running || return 0
+    read -r x y _ < <(DISPLAY=$nested window_geometry "$scope" 2>/dev/null)
+    if [ -n "$y" ] && { [ "$x" -gt -642 ] || [ "$y" -gt -246 ]; }; then
+        DISPLAY=$nested xdotool windowmove "$scope" -700 -300
+    fi
+    return 1
 }
 
 # pictureswap swaps its picture a second after a click on it, and does nothing on a click on the
@@ -267,6 +306,8 @@ rows=(
     "hyperpages|||end_by_closing"
     "Kallo0|||end_by_closing"
     "Kallo1|||end_by_closing"
+    "Kallo1||check_kallo1_off_screen|end_by_closing"
+    "Kallo1||check_kallo1_off_screen|end_past_limits"
     "roundgrid|||end_by_closing"
     "cursororbit|||end_by_closing"
     "pictureswap|||end_by_closing"
