@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "exhibition/BoundedListener.h"
+#include "exhibition/MachineName.h"
 #include "exhibition/Session.h"
 #include "exhibition/StaticFiles.h"
 #include "exhibition/VisitorAddress.h"
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -135,14 +135,6 @@ void send(const Answer& answer, const QHttpServerRequest& request, QHttpServerRe
 // The pages and files are asked for with GET, or HEAD for their head alone.
 const QHttpServerRequest::Methods Reading = QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Head;
 
-// 128 random bits from the system's source, in hexadecimal.
-QString newToken()
-{
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
-}
-
 }
 
 ExhibitionServer::ExhibitionServer(ExhibitionSettings settings, SessionPrograms programs, QObject* parent)
@@ -218,7 +210,17 @@ Answer ExhibitionServer::piecePage(const QString& id) const
 
 bool ExhibitionServer::full() const
 {
-    return static_cast<int>(m_sessions.size()) >= m_settings.maxSessions;
+    return FreePlaces() <= 0;
+}
+
+int ExhibitionServer::FreePlaces() const
+{
+    return Draining() ? 0 : std::max(0, m_settings.maxSessions - static_cast<int>(m_sessions.size()));
+}
+
+bool ExhibitionServer::Draining() const
+{
+    return !m_settings.drainFile.isEmpty() && QFile::exists(m_settings.drainFile);
 }
 
 Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
@@ -240,7 +242,7 @@ Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
     auto user = m_users.Take();
     if (!user)
         return refusal(FullMessage(), Status::ServiceUnavailable);
-    auto* session = new Session(newToken(), *piece, m_settings, m_programs, std::move(*user), this);
+    auto* session = new Session(NewSessionToken(m_settings.machineName), *piece, m_settings, m_programs, std::move(*user), this);
     if (!session->Start()) {
         delete session;
         std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece->title.toLocal8Bit().constData());

@@ -34,6 +34,10 @@ public:
     quint16 Listen();
     // Ends every session; `done` is called once they have all gone.
     void Stop(std::function<void()> done);
+    // How many more sessions it would take now, none while it is drained.
+    int FreePlaces() const;
+    // True while the settings' drain file is there.
+    bool Draining() const;
 
 private:
     void addRoutes();

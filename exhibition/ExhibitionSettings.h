@@ -35,6 +35,10 @@ struct ExhibitionSettings {
     QString viewerFolder { QStringLiteral("/usr/share/novnc") };
     // The TURN server the sound may be relayed through, if any.
     std::optional<TurnRelay> relay;
+    // As a machine of a pool behind a front: its name (MachineName.h), empty for a machine alone,
+    // and the file whose presence drains it (no new session; those it holds go on), if any.
+    QString machineName;
+    QString drainFile;
 };
 
 }

@@ -53,6 +53,7 @@ QByteArray PiecePage(const catalogue::Piece& piece)
         QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-state=\"starting\">\n"
                        "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">La pièce démarre…</p></header>\n"
                        "<div id=\"screen\"></div>\n"
+                       "<a id=\"start-again\" href=\"\" hidden>Recommencer</a>\n"
                        "<audio id=\"sound\"></audio>\n"
                        "<button id=\"start-sound\" type=\"button\" hidden>Cliquer pour le son</button>\n"
                        "</body>\n")

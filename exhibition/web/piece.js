@@ -1,6 +1,6 @@
 // A piece's page: asks the server for a session of the piece, then shows its screen, pixel for
 // pixel, through the session's WebSocket, plays its sound, and says in French how it goes. The page's state, in
-// the body's data-state, is starting, playing, ended, timeover, full, refused or lost.
+// the body's data-state, is starting, playing, resuming, ended, timeover, full, refused or lost.
 import RFB from '/novnc/core/rfb.js';
 
 const status = document.getElementById('status');
@@ -42,8 +42,13 @@ async function startSession() {
     return reply.token;
 }
 
-const token = await startSession();
-if (token) {
+// A socket cut without a word from the server (the front in between restarted, the network
+// dropped) is opened again on the same session, which waits for its page that long: the piece
+// goes on. A session whose machine no longer answers is lost, and the visitor may start again.
+const resumeMs = 10000;
+const resumePauseMs = 500;
+
+function showSession(token, cutSince) {
     const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
     const socket = new WebSocket(`${scheme}://${location.host}/vnc/${token}`);
     socket.binaryType = 'arraybuffer';
@@ -54,15 +59,34 @@ if (token) {
     viewer.resizeSession = false;
     viewer.clipViewport = false;
     viewer.focusOnClick = true;
+    let shown = false;
     viewer.addEventListener('connect', () => {
+        shown = true;
         show('playing', 'La pièce joue. Cliquez dans l\'écran pour lui donner le clavier.');
         viewer.focus();
     });
     socket.addEventListener('close', (event) => {
+        // No closing frame: the server never said the session ended.
+        const cut = event.code === 1006;
+        const since = shown || cutSince === null ? Date.now() : cutSince;
+        if (cut && Date.now() - since < resumeMs) {
+            show('resuming', 'La connexion est coupée, elle reprend…');
+            setTimeout(() => showSession(token, since), resumePauseMs);
+            return;
+        }
+        if (cut) {
+            show('lost', 'La machine qui faisait tourner la pièce ne répond plus.');
+            document.getElementById('start-again').hidden = false;
+            return;
+        }
         const [state, text] = closings[closingNames[event.code]] || ['lost', 'La connexion avec la pièce est perdue.'];
         show(state, text);
     });
 }
+
+const token = await startSession();
+if (token)
+    showSession(token, null);
 
 // The piece's sound, offered by the server over WebRTC once the socket is open: the offer and
 // the candidates come as text messages, the answer and the page's candidates go back so. The
