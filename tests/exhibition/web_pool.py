@@ -9,173 +9,22 @@ The front runs the example configuration (packaging/examples), on this test's ad
 Run as root: python3 web_pool.py <programs> <stand-in> <example configuration>"""
 
 import base64
-import ctypes
 import os
-import shutil
 import signal
 import socket
 import struct
-import subprocess
 import sys
-import tempfile
-import time
 import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from cdp import Browser, KEEP_PEERS  # noqa: E402
+from pool_network import ADDRESSES, FRONT_URL, KEEP_SOCKETS, PORT, Pool  # noqa: E402
 from verdicts import fail, wait_until  # noqa: E402
 
 programs, stand_in, example_configuration = sys.argv[1:4]
-# Names of this run's own, so that runs side by side do not meet.
-PREFIX = f"pool{os.getpid()}"
-FRONT, VISITOR = f"{PREFIX}-front", f"{PREFIX}-visitor"
-FRONT_ADDRESS, VISITOR_ADDRESS = "10.29.0.1", "10.29.0.100"
-MACHINES = {"a": "10.29.0.11", "b": "10.29.0.12", "c": "10.29.0.13"}
-PORT, AGENT_PORT = 8080, 8081
+MACHINES = ADDRESSES
 PLACES = 4
-FRONT_URL = f"http://{FRONT_ADDRESS}:{PORT}"
-work = tempfile.mkdtemp(prefix="web-pool-")
-os.chmod(work, 0o755)
-started = []
-CLONE_NEWNET = 0x40000000
-
-# Each socket a page opens, by its address, kept in window.keptSockets.
-KEEP_SOCKETS = """
-window.keptSockets = [];
-window.WebSocket = new Proxy(window.WebSocket, {
-    construct(PageWebSocket, settings) {
-        window.keptSockets.push(settings[0]);
-        return new PageWebSocket(...settings);
-    },
-});
-"""
-
-
-def namespace_of(machine):
-    return f"{PREFIX}-{machine}"
-
-
-def run(*command):
-    subprocess.run(command, check=True)
-
-
-def make_network():
-    """The front's namespace holds a bridge; every other namespace has a virtual Ethernet pair's
-    end on it, with its address."""
-    run("ip", "netns", "add", FRONT)
-    run("ip", "-n", FRONT, "link", "set", "lo", "up")
-    run("ip", "-n", FRONT, "link", "add", "pool", "type", "bridge")
-    run("ip", "-n", FRONT, "addr", "add", f"{FRONT_ADDRESS}/24", "dev", "pool")
-    run("ip", "-n", FRONT, "link", "set", "pool", "up")
-    for number, (name, address) in enumerate([("visitor", VISITOR_ADDRESS), *MACHINES.items()]):
-        namespace = namespace_of(name)
-        run("ip", "netns", "add", namespace)
-        run("ip", "-n", namespace, "link", "set", "lo", "up")
-        run("ip", "-n", FRONT, "link", "add", f"port{number}", "type", "veth", "peer", "name", "eth0", "netns", namespace)
-        run("ip", "-n", FRONT, "link", "set", f"port{number}", "master", "pool", "up")
-        run("ip", "-n", namespace, "addr", "add", f"{address}/24", "dev", "eth0")
-        run("ip", "-n", namespace, "link", "set", "eth0", "up")
-
-
-def remove_network():
-    for namespace in [FRONT, VISITOR, *map(namespace_of, MACHINES)]:
-        subprocess.run(["ip", "netns", "del", namespace], stderr=subprocess.DEVNULL)
-
-
-def enter(namespace):
-    """This process, and all it starts from now on, in the namespace."""
-    libc = ctypes.CDLL(None, use_errno=True)
-    with open(f"/run/netns/{namespace}") as handle:
-        if libc.setns(handle.fileno(), CLONE_NEWNET) != 0:
-            fail(f"could not enter the namespace {namespace}: {os.strerror(ctypes.get_errno())}")
-
-
-def stand_in_programs():
-    """A program folder of this build's server with the stand-in as its runner, and a piece that
-    is there to be asked for (the stand-in shows a screen of its own)."""
-    folder = os.path.join(work, "programs")
-    os.mkdir(folder)
-    shutil.copy2(os.path.join(programs, "exhibition"), folder)
-    shutil.copy(stand_in, os.path.join(folder, "contained"))
-    with open(os.path.join(folder, "stillpicture"), "w") as piece:
-        piece.write("#!/bin/sh\nexit 0\n")
-    for name in ("contained", "stillpicture"):
-        os.chmod(os.path.join(folder, name), 0o755)
-    os.chmod(folder, 0o755)
-    return folder
-
-
-class Machine:
-    def __init__(self, name, folder):
-        self.name = name
-        self.address = MACHINES[name]
-        self.drain_file = os.path.join(work, f"drain-{name}")
-        self.sessions = os.path.join(work, f"sessions-{name}")
-        os.mkdir(self.sessions)
-        os.chmod(self.sessions, 0o1777)
-        self.log = open(os.path.join(work, f"server-{name}.log"), "w+")
-        self.process = subprocess.Popen(
-            ["nsenter", f"--net=/run/netns/{namespace_of(name)}", os.path.join(folder, "exhibition"), "--port", str(PORT),
-             "--listen", self.address, "--sessions", str(PLACES), "--sessions-per-visitor", "16",
-             "--connections-per-visitor", "64", "--proxy", FRONT_ADDRESS, "--sound-address", self.address,
-             "--name", name, "--agent-port", str(AGENT_PORT), "--drain-file", self.drain_file],
-            stdout=subprocess.PIPE, stderr=self.log, text=True, env=dict(os.environ, TMPDIR=self.sessions))
-        started.append(self.process)
-        announced = self.process.stdout.readline()
-        if f"http://{self.address}:{PORT}/" not in announced:
-            fail(f"the machine {name} announced {announced!r}")
-
-
-class Front:
-    """HAProxy as the exhibition's front, from the example configuration's rules."""
-
-    def __init__(self):
-        self.stats = os.path.join(work, "haproxy.sock")
-        self.configuration = os.path.join(work, "haproxy.cfg")
-        with open(example_configuration) as example:
-            configuration = example.read()
-        # The example's addresses and folders, and this test's.
-        for theirs, ours in [("stats socket /run/haproxy/admin.sock mode 660", f"stats socket {self.stats} mode 600"),
-                             ("bind :80\n", f"bind {FRONT_ADDRESS}:{PORT}\n"),
-                             *((f"192.0.2.1{number + 1}:", f"{address}:") for number, address in enumerate(MACHINES.values()))]:
-            if theirs not in configuration:
-                fail(f"the example configuration has no {theirs!r}")
-            configuration = configuration.replace(theirs, ours)
-        with open(self.configuration, "w") as written:
-            written.write(configuration)
-        self.process = None
-        self.start()
-
-    def start(self):
-        self.process = subprocess.Popen(["nsenter", f"--net=/run/netns/{FRONT}", "haproxy", "-db", "-f", self.configuration],
-                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "haproxy.log"), "a"))
-        started.append(self.process)
-        if not wait_until(20, lambda: os.path.exists(self.stats) and self.servers()):
-            fail("HAProxy did not start")
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(20)
-        if os.path.exists(self.stats):
-            os.unlink(self.stats)
-
-    def servers(self):
-        """The machines as HAProxy sees them now, by name: (status, weight)."""
-        try:
-            with socket.socket(socket.AF_UNIX) as stats:
-                stats.connect(self.stats)
-                stats.sendall(b"show stat\n")
-                table = b""
-                while chunk := stats.recv(65536):
-                    table += chunk
-        except OSError:
-            return {}
-        lines = table.decode().splitlines()
-        header = lines[0].lstrip("# ").split(",")
-        rows = [dict(zip(header, line.split(","))) for line in lines[1:] if line]
-        return {row["svname"]: (row["status"], int(row["weight"] or 0)) for row in rows if row["pxname"] == "places"
-                and row["svname"] in MACHINES}
 
 
 def token_of(page):
@@ -367,35 +216,11 @@ def check(front, machines, browser):
 def main():
     # Ended by CTest's timeout, the test still cleans up.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    passed = False
-    try:
-        make_network()
-        folder = stand_in_programs()
-        machines = {name: Machine(name, folder) for name in MACHINES}
-        front = Front()
-        enter(VISITOR)
+    with Pool(programs, {name: None for name in MACHINES}, PLACES, example_configuration, stand_in) as pool:
         # The page's own address in its candidates, not a name of its own.
         with Browser(["--autoplay-policy=no-user-gesture-required",
                       "--disable-features=WebRtcHideLocalIpsWithMdns"]) as browser:
-            check(front, machines, browser)
-        passed = True
-    finally:
-        if not passed:
-            # What the servers and the front said, to see why.
-            for name in sorted(os.listdir(work)):
-                if name.endswith(".log"):
-                    with open(os.path.join(work, name), errors="replace") as log:
-                        sys.stderr.write(f"--- {name}:\n{log.read()[-4000:]}\n")
-        for process in started:
-            if process.poll() is None:
-                process.terminate()
-        for process in started:
-            try:
-                process.wait(20)
-            except subprocess.TimeoutExpired:
-                process.kill()
-        remove_network()
-        shutil.rmtree(work, ignore_errors=True)
+            check(pool.front, pool.machines, browser)
     print("many machines, one exhibition: ok")
 
 
