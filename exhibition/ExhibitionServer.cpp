@@ -73,6 +73,11 @@ Answer refusal(const QString& message, Status status)
     return json(QJsonObject { { QStringLiteral("message"), message } }, status);
 }
 
+QString tooManyMessage()
+{
+    return QStringLiteral("Vous avez déjà assez de séances ouvertes : fermez-en une pour en ouvrir une autre.");
+}
+
 // Files smaller than this go as they are: compressing them saves less than it costs.
 constexpr qsizetype LeastCompressed = 1024;
 
@@ -141,15 +146,30 @@ ExhibitionServer::ExhibitionServer(ExhibitionSettings settings, SessionPrograms 
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_programs(std::move(programs))
+    , m_line({ m_settings.maxWaiting, m_settings.maxSessionsPerVisitor }, m_settings.maxSessions, std::chrono::seconds(m_settings.timeLimitSeconds),
+          [this](const catalogue::Piece& piece, const QHostAddress& visitor) {
+              if (full())
+                  return LinePages::Opening { .noPlace = true };
+              const auto opened = openSession(piece, visitor);
+              if (const auto* refused = std::get_if<Refusal>(&opened))
+                  return LinePages::Opening { .noPlace = refused->status == Status::ServiceUnavailable, .refusal = refused->message };
+              return LinePages::Opening { .token = std::get<QString>(opened) };
+          })
 {
     addRoutes();
     connect(&m_http, &QAbstractHttpServer::newWebSocketConnection, this, &ExhibitionServer::takePage);
+    connect(&m_line, &LinePages::Abandoned, this, [this](const QString& token) {
+        if (const auto found = m_sessions.find(token); found != m_sessions.end())
+            found->second->End({ Refused, QStringLiteral("place non prise") });
+    });
 }
 
 ExhibitionServer::~ExhibitionServer()
 {
-    for (const auto& [token, session] : m_sessions)
+    for (const auto& [token, session] : m_sessions) {
+        session->disconnect(this);
         delete session;
+    }
 }
 
 quint16 ExhibitionServer::Listen()
@@ -188,11 +208,13 @@ void ExhibitionServer::addRoutes()
         const bool library = name.startsWith(QLatin1String("core/")) || name.startsWith(QLatin1String("vendor/"));
         send(library ? file(ReadBelow(m_settings.viewerFolder, name), name) : notFound(), request, std::move(responder));
     });
-    // The sessions' sockets are taken by the WebSocket side, which answers them.
-    m_http.route(QStringLiteral("/vnc/<arg>"), [](const QUrl&, const Request& request, Responder&& responder) {
-        if (request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) != 0)
-            send(notFound(), request, std::move(responder));
-    });
+    // The sessions' and the line's sockets are taken by the WebSocket side, which answers them.
+    for (const QString& sockets : { QStringLiteral("/vnc/<arg>"), QStringLiteral("/line/<arg>") }) {
+        m_http.route(sockets, [](const QUrl&, const Request& request, Responder&& responder) {
+            if (request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) != 0)
+                send(notFound(), request, std::move(responder));
+        });
+    }
     m_http.route(QStringLiteral("/<arg>"), [](const QUrl&, const Request& request, Responder&& responder) {
         send(notFound(), request, std::move(responder));
     });
@@ -203,7 +225,8 @@ Answer ExhibitionServer::piecePage(const QString& id) const
     const catalogue::Piece* piece = catalogue::FindPiece(id);
     if (!piece || piece->id != id)
         return notFound();
-    if (full())
+    // While every place is taken the page waits in the line, if there is room.
+    if (full() && !m_line.HasRoom())
         return page(MessagePage(QStringLiteral("Toutes les places sont prises"), FullMessage()), Status::ServiceUnavailable);
     return page(PiecePage(*piece));
 }
@@ -232,25 +255,33 @@ Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
     if (m_stopped || full())
         return refusal(FullMessage(), Status::ServiceUnavailable);
     const QHostAddress visitor = VisitorAddress(request.remoteAddress(), request.value(QByteArrayLiteral("x-forwarded-for")), m_settings.proxy);
-    const auto visitorSessions = std::count_if(m_visitors.begin(), m_visitors.end(), [&visitor](const auto& each) { return each.second == visitor; });
-    if (visitorSessions >= m_settings.maxSessionsPerVisitor)
-        return refusal(QStringLiteral("Vous avez déjà assez de séances ouvertes : fermez-en une pour en ouvrir une autre."), Status::TooManyRequests);
-    if (const auto missing = m_programs.missing(*piece)) {
+    const auto opened = openSession(*piece, visitor);
+    if (const auto* refused = std::get_if<Refusal>(&opened))
+        return refusal(refused->message, refused->status);
+    return json(QJsonObject { { QStringLiteral("token"), std::get<QString>(opened) } }, Status::Created);
+}
+
+std::variant<QString, ExhibitionServer::Refusal> ExhibitionServer::openSession(const catalogue::Piece& piece, const QHostAddress& visitor)
+{
+    if (sessionsOf(visitor) >= m_settings.maxSessionsPerVisitor)
+        return Refusal { tooManyMessage(), Status::TooManyRequests };
+    if (const auto missing = m_programs.missing(piece)) {
         std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->toLocal8Bit().constData());
-        return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
+        return Refusal { QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError };
     }
     auto user = m_users.Take();
     if (!user)
-        return refusal(FullMessage(), Status::ServiceUnavailable);
-    auto* session = new Session(NewSessionToken(m_settings.machineName), *piece, m_settings, m_programs, std::move(*user), this);
+        return Refusal { FullMessage(), Status::ServiceUnavailable };
+    auto* session = new Session(NewSessionToken(m_settings.machineName), piece, m_settings, m_programs, std::move(*user), this);
     if (!session->Start()) {
         delete session;
-        std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece->title.toLocal8Bit().constData());
-        return refusal(QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError);
+        std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece.title.toLocal8Bit().constData());
+        return Refusal { QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError };
     }
     const QString token = session->Token();
     m_sessions.emplace(token, session);
     m_visitors.emplace(token, visitor);
+    m_line.SessionStarted(token);
     connect(session, &Session::Ended, this, [this, token] {
         const auto found = m_sessions.find(token);
         if (found == m_sessions.end())
@@ -262,10 +293,22 @@ Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
         }
         found->second->deleteLater();
         m_sessions.erase(found);
-        if (m_sessions.empty() && m_stopped)
+        if (!m_stopped)
+            m_line.SessionEnded(token);
+        else if (m_sessions.empty())
             m_stopped();
     });
-    return json(QJsonObject { { QStringLiteral("token"), token } }, Status::Created);
+    // Its place is free once it has gone, with its user.
+    connect(session, &QObject::destroyed, this, [this] {
+        if (!m_stopped)
+            m_line.PlaceFreed();
+    });
+    return token;
+}
+
+int ExhibitionServer::sessionsOf(const QHostAddress& visitor) const
+{
+    return static_cast<int>(std::count_if(m_visitors.begin(), m_visitors.end(), [&visitor](const auto& each) { return each.second == visitor; }));
 }
 
 void ExhibitionServer::takePage()
@@ -275,11 +318,16 @@ void ExhibitionServer::takePage()
         page->setMaxAllowedIncomingMessageSize(MostIncoming);
         page->setMaxAllowedIncomingFrameSize(MostIncoming);
         const QString path = page->requestUrl().path();
+        if (const QString line = QStringLiteral("/line/"); path.startsWith(line)) {
+            takeLinePage(std::move(page), path.mid(line.size()));
+            continue;
+        }
         const QString prefix = QStringLiteral("/vnc/");
         const auto found = path.startsWith(prefix) ? m_sessions.find(path.mid(prefix.size())) : m_sessions.end();
         if (found != m_sessions.end() && found->second->AwaitsPage()) {
             const QHostAddress visitor = VisitorPeer(page->peerAddress(), page->request().rawHeader("X-Forwarded-For"), m_settings.proxy);
             found->second->Attach(std::move(page), visitor);
+            m_line.Claimed(found->first);
             continue;
         }
         // A token that names no session, or one whose page is already there; or a session that
@@ -302,6 +350,24 @@ void ExhibitionServer::takePage()
     }
 }
 
+void ExhibitionServer::takeLinePage(std::unique_ptr<QWebSocket> page, const QString& id)
+{
+    const catalogue::Piece* piece = catalogue::FindPiece(id);
+    if (!piece || piece->id != id) {
+        LinePages::Refuse(std::move(page), false, QStringLiteral("Cette pièce n'existe pas."));
+        return;
+    }
+    const QHostAddress visitor = VisitorAddress(page->peerAddress(), page->request().rawHeader("X-Forwarded-For"), m_settings.proxy);
+    // Nothing to wait for: no place would be given to it.
+    if (sessionsOf(visitor) >= m_settings.maxSessionsPerVisitor) {
+        LinePages::Refuse(std::move(page), false, tooManyMessage());
+        return;
+    }
+    m_line.Take(std::move(page), *piece, visitor);
+    // A place may have freed since the page was told there was none.
+    m_line.PlaceFreed();
+}
+
 void ExhibitionServer::forgetOldEndings()
 {
     std::erase_if(m_endedUnseen, [](const auto& ended) { return ended.second.second.hasExpired(); });
@@ -310,6 +376,7 @@ void ExhibitionServer::forgetOldEndings()
 void ExhibitionServer::Stop(std::function<void()> done)
 {
     m_stopped = std::move(done);
+    m_line.Close(ClosingOf(ServerStopping));
     if (m_sessions.empty()) {
         m_stopped();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exhibition/ExhibitionSettings.h"
+#include "exhibition/LinePages.h"
 #include "exhibition/Session.h"
 #include "exhibition/SessionPrograms.h"
 #include "exhibition/SessionUsers.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <variant>
 
 namespace exhibition {
 
@@ -22,7 +24,9 @@ struct Answer;
 // for one (POST /sessions, the piece's id as the body, answered with the session's token), and
 // each session's VNC stream over the WebSocket at /vnc/<token>. No more than the settings'
 // number of sessions run at once, nor more than the settings' number per visitor
-// (VisitorAddress). What browsers send is bounded (BoundedListener).
+// (VisitorAddress). While every place is taken, pages wait in the line (LinePages, at
+// /line/<piece>), whose head is given the next place that frees. What browsers send is bounded
+// (BoundedListener).
 class ExhibitionServer : public QObject {
     Q_OBJECT
 
@@ -40,9 +44,18 @@ public:
     bool Draining() const;
 
 private:
+    struct Refusal {
+        QString message;
+        QHttpServerResponse::StatusCode status;
+    };
+
     void addRoutes();
     Answer piecePage(const QString& id) const;
     Answer startSession(const QHttpServerRequest& request);
+    // A session of the piece for the visitor, within the bounds per visitor: its token, or why not.
+    std::variant<QString, Refusal> openSession(const catalogue::Piece& piece, const QHostAddress& visitor);
+    int sessionsOf(const QHostAddress& visitor) const;
+    void takeLinePage(std::unique_ptr<QWebSocket> page, const QString& id);
     void takePage();
     bool full() const;
     void forgetOldEndings();
@@ -59,6 +72,7 @@ private:
     // page coming late is told why (a piece that could not start) rather than refused.
     std::map<QString, std::pair<PageClosing, QDeadlineTimer>> m_endedUnseen;
     std::function<void()> m_stopped;
+    LinePages m_line;
 };
 
 }

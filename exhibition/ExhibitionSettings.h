@@ -17,6 +17,9 @@ struct ExhibitionSettings {
     // How many sessions may run at once, and from one visitor (VisitorAddress).
     int maxSessions { 2 };
     int maxSessionsPerVisitor { 2 };
+    // How many pages may wait in the line while every place is taken (LinePages); from one
+    // visitor, as many as it may have sessions.
+    int maxWaiting { 8 };
     // How many browsers' connections may be open at once, and from one visitor.
     int maxConnections { 128 };
     int maxConnectionsPerVisitor { 16 };

@@ -1,7 +1,6 @@
 #include "exhibition/MachineName.h"
 
-#include <QByteArray>
-#include <QRandomGenerator>
+#include "exhibition/RandomToken.h"
 
 #include <algorithm>
 
@@ -16,10 +15,7 @@ bool IsMachineName(const QString& name)
 
 QString NewSessionToken(const QString& machine)
 {
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    const QString secret = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
-    return machine.isEmpty() ? secret : machine + QLatin1Char('-') + secret;
+    return machine.isEmpty() ? RandomToken() : machine + QLatin1Char('-') + RandomToken();
 }
 
 }

@@ -9,8 +9,7 @@ namespace exhibition {
 // configuration.
 bool IsMachineName(const QString& name);
 
-// A new session's token: 128 random bits from the system's source, in hexadecimal, after
-// "<machine>-" when the server is a machine of a pool, by which the front sends the session's
+// A new session's token: RandomToken, after "<machine>-" when the server is a machine of a pool, by which the front sends the session's
 // socket to the machine that holds it.
 QString NewSessionToken(const QString& machine);
 

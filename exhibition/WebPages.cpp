@@ -2,6 +2,8 @@
 
 #include "exhibition/PageClosing.h"
 
+#include "catalogue/FlashWarning.h"
+
 namespace exhibition {
 
 namespace {
@@ -24,6 +26,18 @@ QByteArray page(const QString& title, const QString& head, const QString& body)
 }
 
 const QString GalleryLink = QStringLiteral("<a class=\"back\" href=\"/\">Retour à la galerie</a>");
+
+// A piece's flash warning with its « Commencer » button, read as a dialog; nothing for no warning.
+// The button is enabled (and focused) by the page's script once pressing it starts the piece.
+QString warningSection(const QString& warning)
+{
+    if (warning.isEmpty())
+        return QString();
+    return QStringLiteral("<section id=\"warning\" role=\"alertdialog\" aria-labelledby=\"warning-title\" aria-describedby=\"warning-text\">"
+                          "<h2 id=\"warning-title\">Avertissement</h2><p id=\"warning-text\">%1</p>"
+                          "<button id=\"start\" type=\"button\" disabled>%2</button></section>\n")
+        .arg(warning.toHtmlEscaped(), catalogue::StartAfterWarning().toHtmlEscaped());
+}
 }
 
 QByteArray GalleryPage()
@@ -48,16 +62,22 @@ QByteArray GalleryPage()
 
 QByteArray PiecePage(const catalogue::Piece& piece)
 {
+    const QString warning = catalogue::FlashWarning(piece);
     return page(piece.title,
         QStringLiteral("<script type=\"module\" src=\"/static/piece.js\"></script>\n"),
-        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-state=\"starting\">\n"
-                       "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">La pièce démarre…</p></header>\n"
-                       "<div id=\"screen\"></div>\n"
+        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-state=\"%5\">\n"
+                       "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">%6</p></header>\n"
+                       "%7"
+                       "<div id=\"screen\" role=\"application\" aria-label=\"Écran de la pièce\" aria-describedby=\"description\"></div>\n"
+                       "<p id=\"description\">%8</p>\n"
                        "<a id=\"start-again\" href=\"\" hidden>Recommencer</a>\n"
                        "<audio id=\"sound\"></audio>\n"
                        "<button id=\"start-sound\" type=\"button\" hidden>Cliquer pour le son</button>\n"
                        "</body>\n")
-            .arg(piece.id.toHtmlEscaped(), GalleryLink, piece.title.toHtmlEscaped(), PageCloseNames().toHtmlEscaped()));
+            .arg(piece.id.toHtmlEscaped(), GalleryLink, piece.title.toHtmlEscaped(), PageCloseNames().toHtmlEscaped(),
+                warning.isEmpty() ? QStringLiteral("starting") : QStringLiteral("warning"),
+                warning.isEmpty() ? QStringLiteral("La pièce démarre…") : QStringLiteral("La pièce attend que vous ayez lu l'avertissement."),
+                warningSection(warning), piece.description.toHtmlEscaped()));
 }
 
 QByteArray MessagePage(const QString& title, const QString& message)

@@ -12,8 +12,11 @@ namespace exhibition {
 // The gallery: every piece with its picture, title and line, each leading to its page.
 QByteArray GalleryPage();
 
-// A piece's page, whose script (piece.js) starts a session and shows its screen; its body's
-// data-closings names the codes its session's socket may be closed with (PageCloseNames).
+// A piece's page, whose script (piece.js) starts a session and shows its screen, with what one
+// sees and hears in it beside, as the screen's description; its body's data-closings names the
+// codes its session's socket may be closed with (PageCloseNames). For a piece that flashes, its
+// warning comes first (data-state "warning"), and the session starts once it is read
+// (warning.js).
 QByteArray PiecePage(const catalogue::Piece& piece);
 
 // A page that says something and leads back to the gallery (no places left, no such page).

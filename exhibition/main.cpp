@@ -31,6 +31,10 @@ namespace {
 // The name it was started by: "exhibition" in a build, the installed command's name once installed.
 std::string commandName = "exhibition";
 
+// Pages that may wait in the line for each place, unless told: the last of them waits about four
+// sessions' length.
+constexpr int WaitingPerPlace = 4;
+
 // The descriptors the server may open (ulimit -n).
 int descriptorLimit()
 {
@@ -46,7 +50,7 @@ void printHelp(std::FILE* to)
     const int sessions = exhibition::DescriptorBudget::DefaultSessions(descriptors, QThread::idealThreadCount());
     const int connections = exhibition::DescriptorBudget::Connections(descriptors, sessions);
     std::fprintf(to,
-        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--sessions-per-visitor N] [--connections N]\n"
+        "usage : %s [--port N] [--listen ADRESSE] [--sessions N] [--sessions-per-visitor N] [--line N] [--connections N]\n"
         "          [--connections-per-visitor N] [--proxy ADRESSE [--sound-address ADRESSE]] [--time-limit MINUTES]\n"
         "          [--turn turn://HÔTE:PORT --turn-secret-file FICHIER]\n"
         "          [--session-memory MIO] [--session-processes N] [--session-cpu PROCESSEURS]\n"
@@ -58,6 +62,9 @@ void printHelp(std::FILE* to)
         "  --sessions N      le nombre de séances à la fois (par défaut %d : deux par cœur, dans la limite\n"
         "                    des descripteurs de fichiers, ulimit -n, ici %d)\n"
         "  --sessions-per-visitor N  le nombre de séances à la fois d'un même visiteur (2 par défaut)\n"
+        "  --line N          le nombre de pages qui attendent au plus dans la file quand toutes les places\n"
+        "                    sont prises (par défaut %d par place ; 0 : pas de file) ; d'un même\n"
+        "                    visiteur, autant que de séances\n"
         "  --connections N   le nombre de connexions à la fois (par défaut %d : ce que les descripteurs\n"
         "                    laissent à côté des séances)\n"
         "  --connections-per-visitor N  le nombre de connexions à la fois d'un même visiteur (par défaut\n"
@@ -82,7 +89,7 @@ void printHelp(std::FILE* to)
         "  --drain-file FICHIER  tant que ce fichier existe, la machine ne prend plus de nouvelle séance\n"
         "                    (celles qu'elle a vont jusqu'au bout)\n"
         "  --help            affiche cette aide\n",
-        commandName.c_str(), sessions, descriptors, connections, static_cast<long long>(exhibition::SessionLimits {}.memoryBytes >> 20),
+        commandName.c_str(), sessions, descriptors, WaitingPerPlace, connections, static_cast<long long>(exhibition::SessionLimits {}.memoryBytes >> 20),
         exhibition::SessionLimits {}.processes, exhibition::SessionLimits {}.processors);
 }
 
@@ -109,6 +116,7 @@ int main(int argc, char** argv)
     const int descriptors = descriptorLimit();
     settings.maxSessions = exhibition::DescriptorBudget::DefaultSessions(descriptors, QThread::idealThreadCount());
     std::optional<int> connections;
+    std::optional<int> waiting;
     std::optional<int> connectionsPerVisitor;
     QString turnSecretFile;
     std::optional<quint16> agentPort;
@@ -140,6 +148,10 @@ int main(int argc, char** argv)
             if (!sessions)
                 return refuse(QStringLiteral("nombre de séances par visiteur invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
             settings.maxSessionsPerVisitor = *sessions;
+        } else if (std::strcmp(option, "--line") == 0) {
+            waiting = numberIn(value, 0, 100000);
+            if (!waiting)
+                return refuse(QStringLiteral("longueur de file invalide « %1 » (de 0 à 100000).").arg(QString::fromLocal8Bit(value)));
         } else if (std::strcmp(option, "--connections") == 0) {
             connections = numberIn(value, exhibition::DescriptorBudget::FewestConnections, 1 << 20);
             if (!connections)
@@ -200,6 +212,7 @@ int main(int argc, char** argv)
         }
     }
 
+    settings.maxWaiting = waiting.value_or(WaitingPerPlace * settings.maxSessions);
     // Out of descriptors, the toolkit underneath ends the whole server: the sessions and the
     // connections share what the system gives, with room left for the server itself.
     const int fitting = exhibition::DescriptorBudget::Connections(descriptors, settings.maxSessions);

@@ -1,6 +1,7 @@
 #include "gallery/GalleryWindow.h"
 
 #include "catalogue/Catalogue.h"
+#include "gallery/FlashWarningBox.h"
 #include "gallery/PieceDelegate.h"
 #include "gallery/RunReport.h"
 #include "platform/ProgramFolder.h"
@@ -42,6 +43,7 @@ GalleryWindow::GalleryWindow()
     , m_present(new QCheckBox(QStringLiteral("Mode présentation"), this))
     , m_record(new QPushButton(QStringLiteral("&Enregistrer…"), this))
     , m_loop(new QPushButton(QStringLiteral("En &boucle"), this))
+    , m_description(new QLabel(this))
     , m_status(new QLabel(Guide, this))
 {
     setWindowTitle(QStringLiteral("Galerie des pièces"));
@@ -62,12 +64,17 @@ GalleryWindow::GalleryWindow()
         auto* item = new QListWidgetItem(QIcon(QStringLiteral(":/pictures/%1.png").arg(piece.name)), piece.title, m_list);
         item->setData(PieceDelegate::NameRole, piece.name);
         item->setData(PieceDelegate::LineRole, piece.line);
+        item->setData(Qt::AccessibleDescriptionRole, piece.description);
     }
+    connect(m_list, &QListWidget::currentItemChanged, this, &GalleryWindow::showDescription);
     m_list->setCurrentRow(0);
 
+    m_description->setObjectName(QStringLiteral("description"));
+    m_description->setWordWrap(true);
     m_status->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
+    layout->addWidget(m_description);
     auto* options = new QHBoxLayout;
     options->addWidget(m_present);
     options->addStretch(1);
@@ -75,6 +82,14 @@ GalleryWindow::GalleryWindow()
     options->addWidget(m_record);
     layout->addLayout(options);
     layout->addWidget(m_status);
+    // As tall as the longest description, so that choosing another moves nothing.
+    int descriptionHeight = 0;
+    for (const catalogue::Piece& piece : catalogue::Pieces()) {
+        m_description->setText(piece.description);
+        descriptionHeight = std::max(descriptionHeight, m_description->heightForWidth(m_list->gridSize().width() * Columns));
+    }
+    m_description->setMinimumHeight(descriptionHeight);
+    showDescription(m_list->currentItem());
     resize(gridWindowSize());
 
     connect(m_list, &QListWidget::itemActivated, this, &GalleryWindow::runPiece);
@@ -112,7 +127,13 @@ QSize GalleryWindow::gridWindowSize() const
     const int spacing = layout()->spacing();
     const int options = std::max({ m_present->sizeHint().height(), m_loop->sizeHint().height(), m_record->sizeHint().height() });
     return QSize(margins.left() + list.width() + margins.right(),
-        margins.top() + list.height() + spacing + options + spacing + m_status->heightForWidth(list.width()) + margins.bottom());
+        margins.top() + list.height() + spacing + m_description->minimumHeight() + spacing + options + spacing
+            + m_status->heightForWidth(list.width()) + margins.bottom());
+}
+
+void GalleryWindow::showDescription(QListWidgetItem* item)
+{
+    m_description->setText(item ? item->data(Qt::AccessibleDescriptionRole).toString() : QString());
 }
 
 void GalleryWindow::runPiece(QListWidgetItem* item)
@@ -197,7 +218,10 @@ bool GalleryWindow::startRun(QListWidgetItem* item, const QStringList& options)
 {
     if (!item || m_run.state() != QProcess::NotRunning)
         return false;
-    m_running = catalogue::FindPiece(item->data(PieceDelegate::NameRole).toString());
+    const catalogue::Piece* piece = catalogue::FindPiece(item->data(PieceDelegate::NameRole).toString());
+    if (!FlashWarningRead(*piece, this))
+        return false;
+    m_running = piece;
     m_runErrors.clear();
     m_recordingFile.clear();
     m_run.start(platform::ProgramFile(QStringLiteral("contained")), options + QStringList { m_running->name });

@@ -15,9 +15,10 @@ struct Piece;
 
 namespace gallery {
 
-// The eight pieces in a grid of four by two, each with its picture, its title and what it does.
-// Arrow keys choose, Enter or a click runs the chosen piece contained (in a nested display of its
-// own), one at a time; the window waits meanwhile and comes back when the piece ends.
+// The eight pieces in a grid of four by two, each with its picture, its title and what it does,
+// and beneath, what one sees and hears in the chosen one. Arrow keys choose, Enter or a click runs
+// the chosen piece contained (in a nested display of its own), one at a time, after its warning
+// for a piece that flashes; the window waits meanwhile and comes back when the piece ends.
 // "Enregistrer…" asks for a file (and whether an earlier recording there may go), then runs the
 // chosen piece recorded into it, and says where once it has ended; "En boucle" runs
 // it in the unattended loop, which comes back each time the piece ends, until the presentation's
@@ -47,6 +48,7 @@ private:
     bool startRun(QListWidgetItem* item, const QStringList& options);
     void pieceEnded(int exitCode, QProcess::ExitStatus exitStatus);
     void setWaiting(bool waiting);
+    void showDescription(QListWidgetItem* item);
     // The window's first size: the whole grid, without scrolling.
     QSize gridWindowSize() const;
 
@@ -54,6 +56,8 @@ private:
     QCheckBox* m_present { nullptr };
     QPushButton* m_record { nullptr };
     QPushButton* m_loop { nullptr };
+    // What one sees and hears in the chosen piece.
+    QLabel* m_description { nullptr };
     QLabel* m_status { nullptr };
     QProcess m_run;
     const catalogue::Piece* m_running { nullptr };

@@ -124,7 +124,8 @@ def measure(server, browser_pid, piece, seconds=10):
 def first_picture(browser, base, piece):
     start = time.monotonic()
     page = browser.open(f"{base}/piece/{piece}")
-    while not page.evaluate(DRAWN):
+    # A flashing piece starts once its warning is read: « Commencer » is pressed as soon as it shows.
+    while not page.evaluate("document.getElementById('start')?.click(), " + DRAWN):
         if time.monotonic() - start > 60:
             raise SystemExit(f"{piece} never drew in its page")
         time.sleep(0.01)

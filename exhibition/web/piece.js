@@ -1,7 +1,10 @@
 // A piece's page: asks the server for a session of the piece, then shows its screen, pixel for
 // pixel, through the session's WebSocket, plays its sound, and says in French how it goes. The page's state, in
-// the body's data-state, is starting, playing, resuming, ended, timeover, full, refused or lost.
+// the body's data-state, is warning (a flashing piece's, until it is read), starting, waiting
+// (every place taken, in the line: line.js), playing, resuming, ended, timeover, full, refused or lost.
 import RFB from '/novnc/core/rfb.js';
+import { waitInLine } from '/static/line.js';
+import { warningRead } from '/static/warning.js';
 
 const status = document.getElementById('status');
 const screen = document.getElementById('screen');
@@ -22,6 +25,11 @@ const closings = {
 };
 const closingNames = JSON.parse(document.body.dataset.closings);
 
+function showClosing(event) {
+    const [state, text] = closings[closingNames[event.code]] || ['lost', 'La connexion avec la pièce est perdue.'];
+    show(state, text);
+}
+
 async function startSession() {
     let answer;
     try {
@@ -31,10 +39,8 @@ async function startSession() {
         return null;
     }
     const reply = await answer.json().catch(() => ({}));
-    if (answer.status === 503) {
-        show('full', reply.message || 'Toutes les places sont prises, réessayez dans un instant.');
-        return null;
-    }
+    if (answer.status === 503)
+        return waitInLine(document.body.dataset.piece, show, showClosing);
     if (!answer.ok || !reply.token) {
         show('refused', reply.message || 'La pièce n\'a pas pu démarrer.');
         return null;
@@ -79,11 +85,11 @@ function showSession(token, cutSince) {
             document.getElementById('start-again').hidden = false;
             return;
         }
-        const [state, text] = closings[closingNames[event.code]] || ['lost', 'La connexion avec la pièce est perdue.'];
-        show(state, text);
+        showClosing(event);
     });
 }
 
+await warningRead();
 const token = await startSession();
 if (token)
     showSession(token, null);

@@ -20,14 +20,41 @@ std::vector<Piece> readCatalogue()
     const qsizetype id = column("id");
     const qsizetype title = column("title");
     const qsizetype line = column("line");
+    const qsizetype description = column("description");
+    const qsizetype flashes = column("flashes");
     std::vector<Piece> pieces;
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QStringList fields = rows[i].split(QLatin1Char('\t'));
-        pieces.push_back({ fields.value(name), fields.value(id), fields.value(title), fields.value(line) });
+        pieces.push_back({ fields.value(name), fields.value(id), fields.value(title), fields.value(line),
+            fields.value(description), ReadFlashFigures(fields.value(flashes)) });
     }
     return pieces;
 }
 
+}
+
+FlashFigures ReadFlashFigures(const QString& field)
+{
+    FlashFigures figures;
+    for (const QString& word : field.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = word.section(QLatin1Char('='), 0, 0);
+        const QString value = word.section(QLatin1Char('='), 1);
+        bool read = false;
+        const double number = value.toDouble(&read);
+        if (!read || number < 0 || number > 1e6)
+            return {};
+        if (key == QLatin1String("seconds"))
+            figures.seconds = static_cast<int>(number);
+        else if (key == QLatin1String("sequences"))
+            figures.sequences = static_cast<int>(number);
+        else if (key == QLatin1String("beyond"))
+            figures.beyond = static_cast<int>(number);
+        else if (key == QLatin1String("red"))
+            figures.red = static_cast<int>(number);
+        else if (key == QLatin1String("most"))
+            figures.most = number;
+    }
+    return figures;
 }
 
 const std::vector<Piece>& Pieces()

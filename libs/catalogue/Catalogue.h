@@ -6,6 +6,21 @@
 
 namespace catalogue {
 
+// What the flash analysis (tools/flashcount) found in a recording of a piece, by WCAG 2.3.1's
+// three-flashes rule: the catalogue's "flashes" column, "seconds=60 sequences=2 beyond=3 red=0
+// most=4.5".
+struct FlashFigures {
+    // The seconds recorded.
+    int seconds { 0 };
+    // The runs of seconds, one after the other, with more than three flashes.
+    int sequences { 0 };
+    // The seconds with more than three flashes, and of those, by their red flashes.
+    int beyond { 0 };
+    int red { 0 };
+    // The most flashes in any one second.
+    double most { 0 };
+};
+
 // One piece, from its row of pieces/catalogue.tsv.
 struct Piece {
     // The executable's name, which the runner and the gallery take.
@@ -16,7 +31,13 @@ struct Piece {
     QString title;
     // What it does, in one French line.
     QString line;
+    // What one sees and hears, in a few French sentences.
+    QString description;
+    FlashFigures flashes;
 };
+
+// The figures of a "flashes" field; all nought where it says nothing readable.
+FlashFigures ReadFlashFigures(const QString& field);
 
 // The pieces in the gallery's order.
 const std::vector<Piece>& Pieces();

@@ -55,3 +55,23 @@ def state(page):
 def expect_state(page, wanted, seconds=60):
     if not page.wait_for(f"document.body.dataset.state === '{wanted}'", seconds):
         fail(f"the page is {state(page)} ({page.evaluate('document.body.innerText')!r}), not {wanted}")
+
+
+def press_enter(page):
+    """Enter, as a keyboard presses a focused link or button."""
+    page.call("Input.dispatchKeyEvent", {"type": "keyDown", "key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13, "text": "\r"})
+    page.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13})
+
+
+def press_tab(page, back=False):
+    """Tab (Shift+Tab with `back`), which moves the focus on."""
+    modifiers = 8 if back else 0
+    for kind in ("rawKeyDown", "keyUp"):
+        page.call("Input.dispatchKeyEvent", {"type": kind, "key": "Tab", "code": "Tab", "windowsVirtualKeyCode": 9, "modifiers": modifiers})
+
+
+def read_warning(page):
+    """Presses « Commencer » with Enter, once the page's script has made it ready and focused it."""
+    if not page.wait_for("document.activeElement.id === 'start' && !document.activeElement.disabled", 30):
+        fail(f"« Commencer » is not ready and focused: {page.evaluate('document.activeElement.outerHTML')}")
+    press_enter(page)

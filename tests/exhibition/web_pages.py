@@ -10,7 +10,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import catalogue  # noqa: E402
 from screens import differing_pixels  # noqa: E402
-from web_page import canvas_is, canvas_origin, canvas_size, expect_state, region_colours  # noqa: E402
+from web_page import canvas_is, canvas_origin, canvas_size, expect_state, read_warning, region_colours  # noqa: E402
 from web_support import (GRACE, base, command_of, descendants, expect_nothing_left, fail, server,  # noqa: E402
                          still_reference, wait_until, work)
 
@@ -65,8 +65,12 @@ def check_stillpicture(browser):
 
 
 def check_hyperpages(browser):
-    """A click on the strip's third button shows page 3 right of the strip, where all was black."""
+    """Once its warning is read, a click on the strip's third button shows page 3 right of the
+    strip, where all was black."""
     page = browser.open(base + "/piece/hyperpages")
+    # It flashes: its page starts it once its warning is read.
+    expect_state(page, "warning")
+    read_warning(page)
     expect_state(page, "playing")
     strip_up = f"(() => {{ const c = {region_colours(5, 10, 1, 1)}; return c.length === 1 && c[0] === '192,192,192'; }})()"
     if not page.wait_for(strip_up, 60):

@@ -116,13 +116,15 @@ def check_tokens_and_limit(browser):
         fail(f"{running_sessions()} sessions run, expected 2: a token opened another")
     if state(page) != "playing":
         fail(f"the other session's page is {state(page)} after the refusals")
+    # Beyond the limit a page waits in the line (web_line.py), but not this visitor's, who has
+    # as many sessions as a visitor may: no place would be given to it.
     full = browser.open(base + "/piece/letterfield")
-    if not full.wait_for("document.body && document.body.innerText.includes("
-                         "'Toutes les places sont prises, réessayez dans un instant')", 20):
+    if not full.wait_for("document.body && document.body.dataset.state === 'refused' && document.body.innerText.includes("
+                         "'Vous avez déjà assez de séances ouvertes : fermez-en une pour en ouvrir une autre.')", 20):
         fail(f"the third page says {full.evaluate('document.body.innerText')!r}")
     status, _ = http("/piece/stillpicture")
-    if status != 503:
-        fail(f"a piece's page beyond the limit answered {status}, not 503")
+    if status != 200:
+        fail(f"a piece's page beyond the limit answered {status}, not 200 to wait in the line")
     # A flood of requests for sessions: every one refused, the sessions that run untouched.
     with concurrent.futures.ThreadPoolExecutor(8) as pool:
         answers = list(pool.map(lambda _: http("/sessions", b"stillpicture"), range(40)))

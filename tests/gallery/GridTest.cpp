@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 #include <QMap>
 #include <QScreen>
@@ -55,6 +56,29 @@ TEST(GalleryGrid, ShowsEveryPieceWholeWithTitlesInLine)
         for (const int baseline : row)
             EXPECT_EQ(baseline, row.first()) << "the titles of a row do not stand on one line";
     }
+}
+
+// Beneath the grid, what one sees and hears in the chosen piece, which the arrows change; each
+// piece's item carries it for screen readers too.
+TEST(GalleryGrid, DescribesTheChosenPiece)
+{
+    gallery::GalleryWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* list = window.findChild<QListWidget*>();
+    auto* description = window.findChild<QLabel*>(QStringLiteral("description"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(description, nullptr);
+    const std::vector<catalogue::Piece>& pieces = catalogue::Pieces();
+    EXPECT_EQ(description->text(), pieces[0].description);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(description->text(), pieces[1].description);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(description->text(), pieces.back().description);
+    EXPECT_TRUE(description->isVisible());
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_EQ(list->item(i)->data(Qt::AccessibleDescriptionRole).toString(), pieces[static_cast<size_t>(i)].description);
 }
 
 int main(int argc, char* argv[])

@@ -118,3 +118,37 @@ TEST(Catalogue, NamesWhatIsInstalledAfterTheGalleryAndThePiecesIds)
         EXPECT_EQ(catalogue::DesktopName(*piece), QString::fromUtf8(installed)) << name;
     }
 }
+
+TEST(Catalogue, EveryPieceHasADescriptionAndItsFlashFigures)
+{
+    for (const catalogue::Piece& piece : catalogue::Pieces()) {
+        // A few sentences, more than its line.
+        EXPECT_GT(piece.description.size(), piece.line.size()) << piece.name.toStdString();
+        EXPECT_GE(piece.description.count(QLatin1Char('.')), 2) << piece.name.toStdString();
+        // Every piece's recording was analysed, for a minute or so.
+        EXPECT_GE(piece.flashes.seconds, 30) << piece.name.toStdString();
+    }
+}
+
+TEST(Catalogue, ReadsTheFiguresOfTheFlashAnalysis)
+{
+    const struct {
+        const char* field;
+        catalogue::FlashFigures figures;
+    } cases[] = {
+        { "seconds=60 sequences=2 beyond=3 red=1 most=4.5", { 60, 2, 3, 1, 4.5 } },
+        { "seconds=61 sequences=0 beyond=0 red=0 most=1", { 61, 0, 0, 0, 1 } },
+        // Anything unreadable says nothing, rather than something wrong.
+        { "seconds=60 sequences=two", {} },
+        { "seconds=60 sequences=-1", {} },
+        { "", {} },
+    };
+    for (const auto& c : cases) {
+        const catalogue::FlashFigures figures = catalogue::ReadFlashFigures(QString::fromUtf8(c.field));
+        EXPECT_EQ(figures.seconds, c.figures.seconds) << c.field;
+        EXPECT_EQ(figures.sequences, c.figures.sequences) << c.field;
+        EXPECT_EQ(figures.beyond, c.figures.beyond) << c.field;
+        EXPECT_EQ(figures.red, c.figures.red) << c.field;
+        EXPECT_EQ(figures.most, c.figures.most) << c.field;
+    }
+}
