@@ -158,6 +158,15 @@ ExhibitionServer::ExhibitionServer(ExhibitionSettings settings, SessionPrograms 
 {
     addRoutes();
     connect(&m_http, &QAbstractHttpServer::newWebSocketConnection, this, &ExhibitionServer::takePage);
+    if (m_settings.pool) {
+        m_sharedLine = std::make_unique<SharedLine>(*m_settings.pool, m_settings.poolPassword, m_settings.machineName,
+            [this] { return m_stopped ? 0 : FreePlaces(); });
+        connect(&m_line, &LinePages::Joined, m_sharedLine.get(), &SharedLine::Join);
+        connect(&m_line, &LinePages::Left, m_sharedLine.get(), &SharedLine::Leave);
+        connect(m_sharedLine.get(), &SharedLine::Take, this, &ExhibitionServer::takeFromSharedLine);
+        connect(m_sharedLine.get(), &SharedLine::ServedElsewhere, &m_line, &LinePages::ServedElsewhere);
+        connect(m_sharedLine.get(), &SharedLine::Places, &m_line, &LinePages::SetPlaces);
+    }
     connect(&m_line, &LinePages::Abandoned, this, [this](const QString& token) {
         if (const auto found = m_sessions.find(token); found != m_sessions.end())
             found->second->End({ Refused, QStringLiteral("place non prise") });
@@ -263,7 +272,9 @@ Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
 
 std::variant<QString, ExhibitionServer::Refusal> ExhibitionServer::openSession(const catalogue::Piece& piece, const QHostAddress& visitor)
 {
-    if (sessionsOf(visitor) >= m_settings.maxSessionsPerVisitor)
+    // A session for another machine's page of the line comes with no visitor, whose bounds that
+    // machine kept.
+    if (!visitor.isNull() && sessionsOf(visitor) >= m_settings.maxSessionsPerVisitor)
         return Refusal { tooManyMessage(), Status::TooManyRequests };
     if (const auto missing = m_programs.missing(piece)) {
         std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->toLocal8Bit().constData());
@@ -299,10 +310,7 @@ std::variant<QString, ExhibitionServer::Refusal> ExhibitionServer::openSession(c
             m_stopped();
     });
     // Its place is free once it has gone, with its user.
-    connect(session, &QObject::destroyed, this, [this] {
-        if (!m_stopped)
-            m_line.PlaceFreed();
-    });
+    connect(session, &QObject::destroyed, this, &ExhibitionServer::placeFreed);
     return token;
 }
 
@@ -365,7 +373,30 @@ void ExhibitionServer::takeLinePage(std::unique_ptr<QWebSocket> page, const QStr
     }
     m_line.Take(std::move(page), *piece, visitor);
     // A place may have freed since the page was told there was none.
-    m_line.PlaceFreed();
+    placeFreed();
+}
+
+void ExhibitionServer::placeFreed()
+{
+    // In a pool, the shared line's head takes it, whichever machine's page it is.
+    if (!m_stopped && !m_sharedLine)
+        m_line.PlaceFreed();
+}
+
+void ExhibitionServer::takeFromSharedLine(const QString& ticket, const QString& id, bool own)
+{
+    if (own) {
+        m_line.PlaceFreed();
+        return;
+    }
+    // Another machine's page: the session starts here, its page is told by its machine. Its
+    // visitor's bounds were that machine's to keep.
+    const catalogue::Piece* piece = catalogue::FindPiece(id);
+    const auto opened = piece && !m_stopped && !full() ? openSession(*piece, QHostAddress()) : std::variant<QString, Refusal> { Refusal { FullMessage(), Status::ServiceUnavailable } };
+    if (const auto* token = std::get_if<QString>(&opened))
+        m_sharedLine->Served(ticket, *token);
+    else
+        m_sharedLine->PutBack(ticket);
 }
 
 void ExhibitionServer::forgetOldEndings()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exhibition/RedisClient.h"
 #include "exhibition/SessionLimits.h"
 #include "exhibition/TurnRelay.h"
 
@@ -42,6 +43,9 @@ struct ExhibitionSettings {
     // and the file whose presence drains it (no new session; those it holds go on), if any.
     QString machineName;
     QString drainFile;
+    // The Redis server of the pool's shared line (SharedLine), if any, and its password.
+    std::optional<RedisAddress> pool;
+    QByteArray poolPassword;
 };
 
 }

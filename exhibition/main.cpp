@@ -5,6 +5,7 @@
 #include "exhibition/MachineName.h"
 #include "exhibition/PlacesAgent.h"
 #include "exhibition/ProgramReach.h"
+#include "exhibition/SecretFile.h"
 #include "exhibition/SessionBounds.h"
 #include "exhibition/SessionPrograms.h"
 #include "exhibition/StaleFolders.h"
@@ -54,7 +55,7 @@ void printHelp(std::FILE* to)
         "          [--connections-per-visitor N] [--proxy ADRESSE [--sound-address ADRESSE]] [--time-limit MINUTES]\n"
         "          [--turn turn://HÔTE:PORT --turn-secret-file FICHIER]\n"
         "          [--session-memory MIO] [--session-processes N] [--session-cpu PROCESSEURS]\n"
-        "          [--name NOM [--agent-port N] [--drain-file FICHIER]]\n"
+        "          [--name NOM [--agent-port N] [--drain-file FICHIER] [--pool redis://HÔTE:PORT [--pool-password-file FICHIER]]]\n"
         "Sert les pièces aux navigateurs web : la galerie, puis une séance par visiteur, chacune avec son\n"
         "propre serveur X (Xvnc) et sa pièce, montrée dans la page.\n"
         "  --port N          le port d'écoute (8080 par défaut ; 0 : un port libre)\n"
@@ -88,6 +89,10 @@ void printHelp(std::FILE* to)
         "  --agent-port N    le port où le frontal demande les places libres (agent-check de HAProxy)\n"
         "  --drain-file FICHIER  tant que ce fichier existe, la machine ne prend plus de nouvelle séance\n"
         "                    (celles qu'elle a vont jusqu'au bout)\n"
+        "  --pool redis://HÔTE:PORT  le serveur Redis où les machines de l'exposition partagent la file\n"
+        "                    d'attente et leurs places libres\n"
+        "  --pool-password-file FICHIER  le fichier, lisible de son seul propriétaire, du mot de passe de\n"
+        "                    ce serveur Redis (requirepass)\n"
         "  --help            affiche cette aide\n",
         commandName.c_str(), sessions, descriptors, WaitingPerPlace, connections, static_cast<long long>(exhibition::SessionLimits {}.memoryBytes >> 20),
         exhibition::SessionLimits {}.processes, exhibition::SessionLimits {}.processors);
@@ -120,6 +125,7 @@ int main(int argc, char** argv)
     std::optional<int> connectionsPerVisitor;
     QString turnSecretFile;
     std::optional<quint16> agentPort;
+    QString poolPasswordFile;
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         if (std::strcmp(option, "--help") == 0) {
@@ -207,6 +213,13 @@ int main(int argc, char** argv)
             agentPort = static_cast<quint16>(*port);
         } else if (std::strcmp(option, "--drain-file") == 0) {
             settings.drainFile = QString::fromLocal8Bit(value);
+        } else if (std::strcmp(option, "--pool") == 0) {
+            QString refusal;
+            settings.pool = exhibition::RedisAddress::FromUrl(QString::fromLocal8Bit(value), refusal);
+            if (!settings.pool)
+                return refuse(refusal);
+        } else if (std::strcmp(option, "--pool-password-file") == 0) {
+            poolPasswordFile = QString::fromLocal8Bit(value);
         } else {
             return refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(option)));
         }
@@ -223,8 +236,18 @@ int main(int argc, char** argv)
                           .arg(descriptors).arg(settings.maxSessions).arg(std::max(settings.maxConnections, exhibition::DescriptorBudget::FewestConnections)));
     settings.maxConnectionsPerVisitor = connectionsPerVisitor.value_or(exhibition::DescriptorBudget::ConnectionsPerVisitor(settings.maxConnections));
 
-    if ((agentPort || !settings.drainFile.isEmpty()) && settings.machineName.isEmpty())
-        return refuse(QStringLiteral("--agent-port et --drain-file vont avec --name."));
+    if ((agentPort || !settings.drainFile.isEmpty() || settings.pool) && settings.machineName.isEmpty())
+        return refuse(QStringLiteral("--agent-port, --drain-file et --pool vont avec --name."));
+    if (!poolPasswordFile.isEmpty() && !settings.pool)
+        return refuse(QStringLiteral("--pool-password-file va avec --pool."));
+    if (!poolPasswordFile.isEmpty()) {
+        // Read once, here, as the TURN secret is: it never leaves this process but to Redis.
+        QString refusal;
+        const auto password = exhibition::ReadSecretFile(poolPasswordFile, QStringLiteral("du mot de passe Redis"), refusal);
+        if (!password)
+            return refuse(refusal);
+        settings.poolPassword = *password;
+    }
 
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromStdString(commandName));

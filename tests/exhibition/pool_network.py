@@ -20,7 +20,7 @@ from verdicts import fail, wait_until  # noqa: E402
 PREFIX = f"pool{os.getpid()}"
 FRONT_ADDRESS, VISITOR_ADDRESS = "10.29.0.1", "10.29.0.100"
 ADDRESSES = {"a": "10.29.0.11", "b": "10.29.0.12", "c": "10.29.0.13"}
-PORT, AGENT_PORT = 8080, 8081
+PORT, AGENT_PORT, REDIS_PORT = 8080, 8081, 6379
 FRONT_URL = f"http://{FRONT_ADDRESS}:{PORT}"
 CLONE_NEWNET = 0x40000000
 
@@ -82,13 +82,37 @@ class Machine:
                          "--listen", self.address, "--sessions", str(places), "--sessions-per-visitor", "64",
                          "--connections-per-visitor", "256", "--proxy", FRONT_ADDRESS, "--sound-address",
                          self.address, "--name", name, "--agent-port", str(AGENT_PORT), "--drain-file",
-                         self.drain_file, *options),
+                         self.drain_file, "--pool", f"redis://{FRONT_ADDRESS}:{REDIS_PORT}",
+                         "--pool-password-file", pool.redis.password_file, *options),
             stdout=subprocess.PIPE, stderr=self.log, text=True, env=dict(os.environ, TMPDIR=self.sessions))
         pool.started.append(self.process)
         announced = self.process.stdout.readline()
         if f"http://{self.address}:{PORT}/" not in announced:
             fail(f"the machine {name} announced {announced!r}")
         self.url = f"http://{self.address}:{PORT}"
+
+
+class Redis:
+    """The pool's Redis, in the front's namespace, on its address alone, with a password in its
+    configuration file (no command line, no disk of its own)."""
+
+    def __init__(self, pool):
+        self.password_file = os.path.join(pool.work, "redis-password")
+        password = os.urandom(16).hex()
+        with open(os.open(self.password_file, os.O_WRONLY | os.O_CREAT, 0o600), "w") as written:
+            written.write(password + "\n")
+        configuration = os.path.join(pool.work, "redis.conf")
+        with open(os.open(configuration, os.O_WRONLY | os.O_CREAT, 0o600), "w") as written:
+            written.write(f"bind {FRONT_ADDRESS}\nport {REDIS_PORT}\nrequirepass {password}\nsave \"\"\nappendonly no\n"
+                          f"dir {pool.work}\ndaemonize no\n")
+        self.process = subprocess.Popen(in_namespace("front", "redis-server", configuration),
+                                        stdout=open(os.path.join(pool.work, "redis.log"), "w"), stderr=subprocess.STDOUT)
+        pool.started.append(self.process)
+
+        # Asked from the front's namespace, where it listens.
+        if not wait_until(20, lambda: subprocess.run(in_namespace("front", "redis-cli", "-h", FRONT_ADDRESS, "ping"),
+                                                     capture_output=True, text=True).stdout.strip().endswith(("PONG", "NOAUTH Authentication required."))):
+            fail("Redis did not start")
 
 
 class Front:
@@ -160,6 +184,7 @@ class Pool:
         self.stand_in = stand_in
         self.machines = {}
         self.front = None
+        self.redis = None
 
     def _names(self):
         return ["front", "visitor", *self.wanted]
@@ -182,6 +207,7 @@ class Pool:
                 address = VISITOR_ADDRESS if name == "visitor" else ADDRESSES[name]
                 run("ip", "-n", namespace, "addr", "add", f"{address}/24", "dev", "eth0")
                 run("ip", "-n", namespace, "link", "set", "eth0", "up")
+            self.redis = Redis(self)
             if self.stand_in:
                 self.programs = stand_in_programs(self.work, self.programs, self.stand_in)
             for name, processors in self.wanted.items():

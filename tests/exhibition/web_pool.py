@@ -4,7 +4,8 @@ them through the front. Twelve visitors are spread four by four, each page's soc
 its token names; a token sent to another machine is refused there; a full machine, or one being
 drained, gets no new session; HAProxy restarted, every page takes its session up again; a machine
 killed, its pages say so and offer to start again, the others play on, and new visitors go to the
-two left. The machines run the stand-in runner (stand_in.sh --vnc) beside their real sound servers.
+two left; every place taken, newcomers wait in the one line kept in Redis, and each place freed on
+either machine goes to its head. The machines run the stand-in runner (stand_in.sh --vnc) beside their real sound servers.
 The front runs the example configuration (packaging/examples), on this test's addresses.
 Run as root: python3 web_pool.py <programs> <stand-in> <example configuration>"""
 
@@ -27,11 +28,16 @@ MACHINES = ADDRESSES
 PLACES = 4
 
 
+def session_sockets(page):
+    """The addresses of the session sockets the page opened (not its line's)."""
+    return [address for address in page.evaluate("window.keptSockets") if "/vnc/" in address]
+
+
 def token_of(page):
-    """The session token of the page's first socket."""
-    if not page.wait_for("window.keptSockets.length > 0", 30):
-        fail(f"the page opened no socket: {page.evaluate('document.body.innerText')!r}")
-    return page.evaluate("window.keptSockets[0]").rsplit("/", 1)[1]
+    """The session token of the page's first session socket."""
+    if not wait_until(30, lambda: session_sockets(page)):
+        fail(f"the page opened no session socket: {page.evaluate('document.body.innerText')!r}")
+    return session_sockets(page)[0].rsplit("/", 1)[1]
 
 
 def state(page):
@@ -180,7 +186,7 @@ def check(front, machines, browser):
     front.start()
     for page, _ in visitors:
         expect_state(page, "playing", 30)
-        opened = page.evaluate("window.keptSockets")
+        opened = session_sockets(page)
         if len(opened) < 2 or len(set(opened)) != 1:
             fail(f"after the front's restart a page opened {opened}, not its own session again")
     print("the front restarted, every session goes on: ok", flush=True)
@@ -207,10 +213,34 @@ def check(front, machines, browser):
     # Their places free once their sessions have waited for their pages.
     if not wait_until(30, lambda: all(front.servers()[name][1] > 0 for name in ("a", "c"))):
         fail(f"the front never saw the places freed on a and c: {front.servers()}")
-    for _, machine in open_visitors(browser, 2):
-        if machine == "b":
-            fail("a newcomer was sent to the killed machine")
+    newcomers = open_visitors(browser, 2)
+    if any(machine == "b" for _, machine in newcomers):
+        fail("a newcomer was sent to the killed machine")
+    kept += newcomers
     print("a machine killed: its pages told, the others playing, newcomers on the two left: ok", flush=True)
+
+    # Every place taken, newcomers wait in the one line, whichever machine they asked; each place
+    # freed, on either machine, goes to the line's head.
+    waiting = []
+    for _ in range(2):
+        page = browser.open(FRONT_URL + "/piece/stillpicture", KEEP_SOCKETS + KEEP_PEERS)
+        place = len(waiting) + 1
+        if not page.wait_for(f"document.getElementById('status').textContent.includes('file : {place}.')", 30):
+            fail(f"a newcomer on full machines is {state(page)} ({page.evaluate('document.body.innerText')!r}),"
+                 f" not waiting at place {place}")
+        waiting.append(page)
+    for freeing in ("c", "a"):
+        visitor = next(each for each in kept if each[1] == freeing)
+        visitor[0].close()
+        kept.remove(visitor)
+        head = waiting.pop(0)
+        expect_state(head, "playing", 40)
+        if token_of(head).split("-", 1)[0] != freeing:
+            fail(f"the line's head took a place on {token_of(head)}, not the one freed on {freeing}")
+        for place, page in enumerate(waiting, 1):
+            if not page.wait_for(f"document.getElementById('status').textContent.includes('file : {place}.')", 10):
+                fail(f"the line's next page says {page.evaluate('document.body.innerText')!r}, not place {place}")
+    print("the line's head takes the first place freed on any machine: ok", flush=True)
 
 
 def main():
