@@ -392,11 +392,13 @@ void ExhibitionServer::takeFromSharedLine(const QString& ticket, const QString& 
     // Another machine's page: the session starts here, its page is told by its machine. Its
     // visitor's bounds were that machine's to keep.
     const catalogue::Piece* piece = catalogue::FindPiece(id);
-    const auto opened = piece && !m_stopped && !full() ? openSession(*piece, QHostAddress()) : std::variant<QString, Refusal> { Refusal { FullMessage(), Status::ServiceUnavailable } };
-    if (const auto* token = std::get_if<QString>(&opened))
-        m_sharedLine->Served(ticket, *token);
-    else
-        m_sharedLine->PutBack(ticket);
+    if (piece && !m_stopped && !full()) {
+        if (const auto opened = openSession(*piece, QHostAddress()); std::holds_alternative<QString>(opened)) {
+            m_sharedLine->Served(ticket, std::get<QString>(opened));
+            return;
+        }
+    }
+    m_sharedLine->PutBack(ticket);
 }
 
 void ExhibitionServer::forgetOldEndings()

@@ -34,11 +34,26 @@ SharedLine::SharedLine(RedisAddress address, QByteArray password, QString machin
     m_ticks.setInterval(TickMs);
     connect(&m_ticks, &QTimer::timeout, this, &SharedLine::tick);
     m_ticks.start();
+    connect(&m_redis, &RedisClient::Ready, this, &SharedLine::joinAgain);
+}
+
+void SharedLine::joinAgain()
+{
+    m_taking = false;
+    for (const QString& ticket : std::as_const(m_own)) {
+        m_redis.Send({ "SET", ticketKey(ticket), m_pieces.value(ticket).toLatin1(), "EX", TicketSeconds });
+        // Where it kept its place (the connection was lost, not Redis) it keeps it.
+        m_redis.Send({ "LPOS", LineKey, ticket.toLatin1() }, [this, ticket](const RedisReply& found) {
+            if (found.kind == RedisReply::Kind::Null && m_own.contains(ticket))
+                m_redis.Send({ "RPUSH", LineKey, ticket.toLatin1() });
+        });
+    }
 }
 
 void SharedLine::Join(const QString& ticket, const QString& piece)
 {
-    m_own.insert(ticket);
+    m_own.append(ticket);
+    m_pieces.insert(ticket, piece);
     m_redis.Send({ "SET", ticketKey(ticket), piece.toLatin1(), "EX", TicketSeconds });
     m_redis.Send({ "RPUSH", LineKey, ticket.toLatin1() });
     m_redis.Send({ "EXPIRE", LineKey, LineSeconds });
@@ -46,9 +61,15 @@ void SharedLine::Join(const QString& ticket, const QString& piece)
 
 void SharedLine::Leave(const QString& ticket)
 {
-    m_own.remove(ticket);
+    forget(ticket);
     m_redis.Send({ "LREM", LineKey, "1", ticket.toLatin1() });
     m_redis.Send({ "DEL", ticketKey(ticket), servedKey(ticket) });
+}
+
+void SharedLine::forget(const QString& ticket)
+{
+    m_own.removeOne(ticket);
+    m_pieces.remove(ticket);
 }
 
 void SharedLine::Served(const QString& ticket, const QString& token)
@@ -96,7 +117,7 @@ void SharedLine::takeHead()
             }
             const bool own = m_own.contains(ticket);
             if (own) {
-                m_own.remove(ticket);
+                forget(ticket);
                 m_redis.Send({ "DEL", ticketKey(ticket) });
                 m_taking = false;
             }
@@ -111,7 +132,7 @@ void SharedLine::lookAtOwn()
         return;
     // Tokens left for this machine's pages, then where they stand in the line.
     QList<QByteArray> served { "MGET" };
-    const QStringList tickets(m_own.begin(), m_own.end());
+    const QStringList tickets = m_own;
     for (const QString& ticket : tickets)
         served << servedKey(ticket);
     m_redis.Send(served, [this, tickets](const RedisReply& tokens) {
@@ -120,7 +141,7 @@ void SharedLine::lookAtOwn()
         for (qsizetype i = 0; i < tickets.size(); ++i) {
             if (tokens.items[i].kind != RedisReply::Kind::Bulk || !m_own.contains(tickets[i]))
                 continue;
-            m_own.remove(tickets[i]);
+            forget(tickets[i]);
             m_redis.Send({ "DEL", servedKey(tickets[i]), ticketKey(tickets[i]) });
             emit ServedElsewhere(tickets[i], QString::fromLatin1(tokens.items[i].text));
         }

@@ -2,9 +2,10 @@
 
 #include "exhibition/RedisClient.h"
 
+#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -51,14 +52,19 @@ signals:
 
 private:
     void tick();
+    // Puts this machine's tickets back in the line, those it lost at its end, after Redis was away.
+    void joinAgain();
     void takeHead();
     void lookAtOwn();
+    void forget(const QString& ticket);
 
     RedisClient m_redis;
     QString m_machine;
     std::function<int()> m_freePlaces;
-    // This machine's tickets in the line.
-    QSet<QString> m_own;
+    // This machine's tickets in the line, in the order they came.
+    QStringList m_own;
+    // The piece each waits for.
+    QHash<QString, QString> m_pieces;
     QTimer m_ticks;
     int m_ticksSinceKept { 0 };
     // A head is being taken: no other until it is.

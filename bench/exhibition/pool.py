@@ -2,13 +2,13 @@
 soon a freed place serves the next visitor; in network namespaces (tests/exhibition/pool_network.py),
 each machine's server and all its sessions on two processors of their own (taskset), headless
 Chromium as the visitors:
-- held: roundgrid visitors (its letters fall all the time) are added one by one (a machine alone is asked directly, the three
-  through the front) while the pictures each page draws a second stay at half a lone page's at
-  least (the median page's, over 4 s) and no visitor is refused; the visitors then held, for one
-  machine and for three, and their ratio;
-- freed: every place of the three taken (two each, stillpicture), a visitor who tries again and
-  again (a reload every 200 ms, as nothing tells the page) until a place frees: the time from the
-  piece's end in another page (a click: its place frees) to the first picture in the visitor's.
+- held: roundgrid visitors (its letters fall all the time) are added one by one (a machine alone
+  is asked directly, the three through the front) while the pictures each page draws a second
+  (the median page's, over 4 s) stay at half the best seen with fewer visitors at least, and no
+  visitor is refused; the visitors then held, for one machine and for three, and their ratio;
+- freed: every place of the three taken (two each, stillpicture), a visitor waiting in the line
+  shared in Redis: the time from the piece's end in another page (a click: its place frees) to
+  the first picture in the visitor's.
 Run as root from the top folder once the programs are built:
   python3 bench/exhibition/pool.py build/bin"""
 
@@ -28,7 +28,7 @@ example = os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "exam
 PROCESSORS = {"a": "0-1", "b": "2-3", "c": "4-5"}
 # More places than two processors carry, so that the processors are what runs out.
 PLACES = 24
-MOST_VISITORS = 30
+MOST_VISITORS = 40
 SAMPLE_SECONDS = 4
 
 # True once the page's screen shows anything but black: the piece has drawn.
@@ -81,7 +81,7 @@ def held(base):
     """How many roundgrid visitors the exhibition at `base` holds, as above."""
     with Browser() as browser:
         pages = []
-        lone = None
+        lone = 0.0
         while len(pages) < MOST_VISITORS:
             page, shown = drawn_page(browser, base, "roundgrid")
             if not shown:
@@ -89,7 +89,8 @@ def held(base):
                 break
             pages.append(page)
             rate = statistics.median(draw_rates(pages))
-            lone = lone or rate
+            # A page's own rate, at its best so far: the first ones may still be starting.
+            lone = max(lone, rate)
             print(f"  {len(pages):>3} visitors: {rate:5.1f} pictures/s per page (median)", flush=True)
             if rate < lone / 2:
                 pages.pop()
@@ -111,7 +112,10 @@ def freed_times(pool):
                 raise SystemExit("a place was refused while places were free")
             taken.append(page)
         for leaving in taken[:3]:
+            # The visitor waits in the line, whichever machine its page asked.
             waiting = browser.open(f"{FRONT_URL}/piece/stillpicture")
+            if not waiting.wait_for("document.body.dataset.state === 'waiting'", 60):
+                raise SystemExit("the visitor did not wait in the line")
             left, top = leaving.evaluate("(() => { const r = document.querySelector('#screen canvas')"
                                          ".getBoundingClientRect(); return [r.left, r.top]; })()")
             leaving.click(left + 512, top + 384)
@@ -119,14 +123,9 @@ def freed_times(pool):
                 time.sleep(0.01)
             freed = time.monotonic()
             while not waiting.evaluate(DRAWN):
-                if waiting.evaluate("location.href !== 'about:blank' && document.readyState === 'complete'"
-                                    " && (document.body.dataset.state === 'full' || !document.body.dataset.piece)"):
-                    waiting.call("Page.reload")
-                    time.sleep(0.2)
-                else:
-                    time.sleep(0.01)
                 if time.monotonic() - freed > 60:
                     raise SystemExit("the freed place never served the waiting visitor")
+                time.sleep(0.01)
             times.append(time.monotonic() - freed)
             leaving.close()
         for page in taken[3:]:
