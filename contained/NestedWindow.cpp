@@ -2,6 +2,7 @@
 
 #include "contained/NestedPointer.h"
 #include "contained/PresentationExit.h"
+#include "contained/ServerWindowCatch.h"
 #include "contained/Xcb.h"
 
 #include <QCloseEvent>
@@ -54,6 +55,7 @@ xcb_window_t findNamed(xcb_connection_t* c, xcb_window_t parent, const QString& 
 
 NestedWindow::NestedWindow(QSize screenSize, const QString& title, bool present)
     : m_present(present)
+    , m_screenSize(screenSize)
 {
     setWindowTitle(title);
     QPalette black = palette();
@@ -82,6 +84,22 @@ void NestedWindow::Hold(const QString& serverTitle)
     m_serverTitle = serverTitle;
     m_screen = 0;
     m_pointer.reset();
+    m_caughtUnmapped = false;
+    m_catch.reset();
+    const int areaWidth = m_present ? screen()->geometry().width() : m_screenSize.width();
+    const int areaHeight = m_present ? screen()->geometry().height() : m_screenSize.height();
+    m_catch = std::make_unique<ServerWindowCatch>(serverTitle, static_cast<std::uint32_t>(winId()),
+        static_cast<std::int16_t>((areaWidth - m_screenSize.width()) / 2),
+        static_cast<std::int16_t>((areaHeight - m_screenSize.height()) / 2), this, [this](std::uint32_t window) {
+            if (m_screen)
+                return;
+            // In the save set it goes back to the root, not down with this window, if the runner
+            // dies.
+            xcb_connection_t* c = UserDisplay();
+            std::free(xcb_request_check(c, xcb_change_save_set_checked(c, XCB_SET_MODE_INSERT, window)));
+            m_screen = window;
+            m_caughtUnmapped = true;
+        });
 }
 
 void NestedWindow::PlaceClicks(const QString& display)
@@ -102,6 +120,7 @@ void NestedWindow::timerEvent(QTimerEvent*)
         findScreen();
     if (!m_screen)
         return;
+    m_catch.reset();
     placeScreen();
     if (m_screen && !m_pointer && !m_display.isEmpty())
         m_pointer = std::make_unique<NestedPointer>(m_display, m_screen);
@@ -162,6 +181,16 @@ void NestedWindow::placeScreen()
         m_serverTitle.clear();
         return;
     }
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_screen), nullptr));
+    if (m_caughtUnmapped) {
+        // Until the server has given it the screen's size (it maps it next), it is still being
+        // made: neither followed nor mapped here.
+        const bool sized = QSize(size->width, size->height) == m_screenSize;
+        if (!sized && attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED)
+            return;
+        m_caughtUnmapped = false;
+    }
     // A window follows the nested screen's size; a presentation keeps it in its middle.
     if (!m_present && this->size() != QSize(size->width, size->height))
         setFixedSize(size->width, size->height);
@@ -178,8 +207,6 @@ void NestedWindow::placeScreen()
         std::free(xcb_request_check(c, xcb_map_window_checked(c, m_screen)));
         return;
     }
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_screen), nullptr));
     if (attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED)
         std::free(xcb_request_check(c, xcb_map_window_checked(c, m_screen)));
     if (size->x != x || size->y != y) {

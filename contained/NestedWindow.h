@@ -14,13 +14,15 @@ namespace contained {
 
 class NestedPointer;
 class PresentationExit;
+class ServerWindowCatch;
 
 // The window of the user's display that shows a nested screen: a window titled with the piece's
 // French title, the nested screen's size, or for presenting a full-screen black window with the nested
 // screen in its middle (also where the window with its frame would not fit the work area). The
 // nested server opens a window of its own (told to draw into one of ours, it would offer no
-// display modes): this window finds it by the title it was started with, takes it in as a child,
-// and follows it when the nested screen changes size. Keys typed into this window go on to the
+// display modes): this window finds it by the title it was started with, takes it in as a child
+// (before the server maps it, so that it is never seen bare), and follows it when the nested
+// screen changes size. Keys typed into this window go on to the
 // nested screen, and a click on the nested screen lands where it is. The close box is this
 // window's: closing (Closed), or a presentation's own way out (WayOutTaken), asks whoever shows
 // the window to end the piece while its display is still there.
@@ -64,12 +66,18 @@ private:
     void passKey(xcb_key_press_event_t key);
 
     bool m_present { false };
+    // The nested screen's size as a nested server starts.
+    QSize m_screenSize;
     // Whether the window with its frame fits the work area is known once it has shown.
     bool m_fitMeasured { false };
     QString m_serverTitle;
     QString m_display;
     // The nested server's window, once found.
     std::uint32_t m_screen { 0 };
+    // Takes the nested server's window in before the server maps it.
+    std::unique_ptr<ServerWindowCatch> m_catch;
+    // Taken in before the server sized and mapped it: its size is the server's to give first.
+    bool m_caughtUnmapped { false };
     std::unique_ptr<NestedPointer> m_pointer;
     std::unique_ptr<PresentationExit> m_exit;
     bool m_presentationStarted { false };

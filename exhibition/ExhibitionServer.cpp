@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "exhibition/BoundedListener.h"
+#include "exhibition/FileSet.h"
 #include "exhibition/MachineName.h"
 #include "exhibition/Session.h"
 #include "exhibition/StaticFiles.h"
@@ -9,7 +10,6 @@
 #include "exhibition/WebPages.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 namespace exhibition {
@@ -25,12 +26,14 @@ using Status = QHttpServerResponse::StatusCode;
 
 // What a request is answered with. Pages say what is happening now and are never kept; files
 // that are the same for every visitor have a tag by which the browser that keeps one asks
-// whether it is still the same.
+// whether it is still the same, and are kept without asking when asked for under their set's
+// version (FileSet).
 struct Answer {
     QByteArray body;
     QByteArray type;
     Status status { Status::Ok };
     QByteArray tag;
+    bool lasting { false };
 };
 
 namespace {
@@ -48,19 +51,15 @@ Answer notFound()
     return page(MessagePage(QStringLiteral("Page introuvable"), QStringLiteral("Cette page n'existe pas.")), Status::NotFound);
 }
 
-Answer file(const std::optional<QByteArray>& contents, const QString& name)
+// A file of a set by its address below the set's base. One asked for under another version (by
+// a page from before the server's restart) is the current one, asked about again each time.
+Answer kept(const FileSet& files, const QString& address)
 {
-    if (!contents)
+    const FileAddress asked = SplitAddress(address);
+    const KeptFile* found = files.Find(asked.path);
+    if (!found)
         return notFound();
-    return { *contents, MediaType(name), Status::Ok, EntityTag(*contents) };
-}
-
-Answer resource(const QString& name)
-{
-    QFile reading(QStringLiteral(":/") + name);
-    if (!reading.open(QIODevice::ReadOnly))
-        return notFound();
-    return file(reading.readAll(), name);
+    return { found->contents, MediaType(asked.path), Status::Ok, found->tag, asked.version == files.Version() };
 }
 
 Answer json(const QJsonObject& object, Status status)
@@ -121,8 +120,11 @@ void send(const Answer& answer, const QHttpServerRequest& request, QHttpServerRe
     if (answer.tag.isEmpty()) {
         responder.writeHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
     } else {
-        // Kept, but asked about again each time, so that a new version is seen at once.
-        responder.writeHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
+        // Under its version's address a file never changes: kept for a year, never asked about
+        // again. Elsewhere it is kept, but asked about again each time, so that a new version is
+        // seen at once.
+        responder.writeHeader(QByteArrayLiteral("Cache-Control"),
+            answer.lasting ? QByteArrayLiteral("public, max-age=31536000, immutable") : QByteArrayLiteral("no-cache"));
         responder.writeHeader(QByteArrayLiteral("ETag"), tag);
         responder.writeHeader(QByteArrayLiteral("Vary"), QByteArrayLiteral("Accept-Encoding"));
     }
@@ -205,18 +207,11 @@ void ExhibitionServer::addRoutes()
     m_http.route(QStringLiteral("/sessions"), Request::Method::Post, [this](const Request& request, Responder&& responder) {
         send(startSession(request), request, std::move(responder));
     });
-    m_http.route(QStringLiteral("/pictures/<arg>"), Reading, [](const QString& name, const Request& request, Responder&& responder) {
-        send(resource(QStringLiteral("pictures/") + name), request, std::move(responder));
-    });
-    m_http.route(QStringLiteral("/static/<arg>"), Reading, [](const QString& name, const Request& request, Responder&& responder) {
-        send(resource(QStringLiteral("web/") + name), request, std::move(responder));
-    });
-    // Only the viewer's library, not its own pages.
-    m_http.route(QStringLiteral("/novnc/<arg>"), Reading, [this](const QUrl& path, const Request& request, Responder&& responder) {
-        const QString name = path.path();
-        const bool library = name.startsWith(QLatin1String("core/")) || name.startsWith(QLatin1String("vendor/"));
-        send(library ? file(ReadBelow(m_settings.viewerFolder, name), name) : notFound(), request, std::move(responder));
-    });
+    for (const FileSet* files : std::initializer_list<const FileSet*> { &PiecePictures(), &OwnFiles(), &m_viewer }) {
+        m_http.route(files->Base() + QStringLiteral("/<arg>"), Reading, [files](const QUrl& path, const Request& request, Responder&& responder) {
+            send(kept(*files, path.path()), request, std::move(responder));
+        });
+    }
     // The sessions' and the line's sockets are taken by the WebSocket side, which answers them.
     for (const QString& sockets : { QStringLiteral("/vnc/<arg>"), QStringLiteral("/line/<arg>") }) {
         m_http.route(sockets, [](const QUrl&, const Request& request, Responder&& responder) {
@@ -237,7 +232,7 @@ Answer ExhibitionServer::piecePage(const QString& id) const
     // While every place is taken the page waits in the line, if there is room.
     if (full() && !m_line.HasRoom())
         return page(MessagePage(QStringLiteral("Toutes les places sont prises"), FullMessage()), Status::ServiceUnavailable);
-    return page(PiecePage(*piece));
+    return page(PiecePage(*piece, m_viewer));
 }
 
 bool ExhibitionServer::full() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exhibition/ExhibitionSettings.h"
+#include "exhibition/FileSet.h"
 #include "exhibition/LinePages.h"
 #include "exhibition/Session.h"
 #include "exhibition/SharedLine.h"
@@ -67,6 +68,8 @@ private:
 
     ExhibitionSettings m_settings;
     SessionPrograms m_programs;
+    // Only the viewer's library, not its own pages.
+    FileSet m_viewer { QStringLiteral("/novnc"), m_settings.viewerFolder, { QStringLiteral("core"), QStringLiteral("vendor") } };
     QHttpServer m_http;
     // A user of its own for each session; outlives them.
     SessionUsers m_users { m_settings.maxSessions };

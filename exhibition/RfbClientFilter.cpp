@@ -23,15 +23,20 @@ enum Message : quint8 {
     QemuMessage = 255,
 };
 
-// The pseudo-encodings that let the server send pictures it compressed with losses, and the
-// clipboard's.
-bool lossyOrClipboard(qint32 encoding)
+// The pseudo-encodings that let the server send pictures it compressed with losses, the
+// clipboard's, and those that have the viewer draw the pointer itself. A viewer's own pointer
+// stays where the visitor's is, while pieces move the piece's (cursororbit circles it): without
+// them the server draws the one pointer into the picture, wherever the piece or the visitor put it.
+bool dropped(qint32 encoding)
 {
     const bool qualityLevel = encoding >= -32 && encoding <= -23;
     const bool fineQuality = encoding >= -512 && encoding <= -412;
     const bool subsampling = encoding >= -768 && encoding <= -763;
     constexpr qint32 extendedClipboard = static_cast<qint32>(0xC0A1E5CE);
-    return qualityLevel || fineQuality || subsampling || encoding == extendedClipboard;
+    // Cursor, XCursor, CursorWithAlpha, VMware's cursor and its position.
+    const bool viewersPointer = encoding == -239 || encoding == -240 || encoding == -314
+        || encoding == static_cast<qint32>(0x574D5664) || encoding == static_cast<qint32>(0x574D5666);
+    return qualityLevel || fineQuality || subsampling || encoding == extendedClipboard || viewersPointer;
 }
 
 quint16 bigEndian16(const QByteArray& bytes, qsizetype at)
@@ -83,7 +88,7 @@ bool RfbClientFilter::Feed(QByteArrayView bytes, QByteArray& allowed)
                 return m_pending.size() <= MostPending || refuse(QStringLiteral("message trop long"));
             const QByteArray message = m_pending.first(length);
             m_pending.remove(0, length);
-            allowed.append(static_cast<quint8>(message.at(0)) == SetEncodings ? withoutLossyEncodings(message) : message);
+            allowed.append(static_cast<quint8>(message.at(0)) == SetEncodings ? withoutDroppedEncodings(message) : message);
             break;
         }
         }
@@ -140,11 +145,11 @@ qsizetype RfbClientFilter::messageLength()
     }
 }
 
-QByteArray RfbClientFilter::withoutLossyEncodings(const QByteArray& message) const
+QByteArray RfbClientFilter::withoutDroppedEncodings(const QByteArray& message) const
 {
     QByteArray kept;
     for (qsizetype at = 4; at < message.size(); at += 4) {
-        if (!lossyOrClipboard(qFromBigEndian<qint32>(message.constData() + at)))
+        if (!dropped(qFromBigEndian<qint32>(message.constData() + at)))
             kept.append(message.mid(at, 4));
     }
     QByteArray rewritten = message.first(2);

@@ -10,7 +10,8 @@ namespace exhibition {
 // of a piece may send: the handshake, the picture's format and encodings, requests for pictures,
 // keys and the pointer, and the flow-control messages that come with them. The clipboard, screen
 // resizing and everything unknown or malformed are refused. The encodings asked for lose the JPEG
-// quality levels, so that the server sends every pixel exactly, and the extended clipboard.
+// quality levels, so that the server sends every pixel exactly, the extended clipboard, and the
+// viewer's own pointer, so that the server draws the piece's into the picture.
 class RfbClientFilter {
 public:
     // Takes the next bytes from the viewer and appends to `allowed` what may go on to the server;
@@ -24,7 +25,7 @@ private:
     // How many bytes the message at the start of m_pending takes, 0 while it is incomplete, -1
     // when it is refused.
     qsizetype messageLength();
-    QByteArray withoutLossyEncodings(const QByteArray& message) const;
+    QByteArray withoutDroppedEncodings(const QByteArray& message) const;
     bool refuse(const QString& why);
 
     Stage m_stage { Stage::Version };

@@ -41,7 +41,7 @@ int RemoveStaleFolders(const QString& tempFolder)
         if (!sessionName.match(name).hasMatch() || lstat(QFile::encodeName(folder).constData(), &entry) != 0 || !S_ISDIR(entry.st_mode))
             continue;
         const bool sessionUser = geteuid() == 0 && entry.st_uid >= SessionUsers::FirstUser
-            && entry.st_uid < SessionUsers::FirstUser + SessionUsers::MostPlaces;
+            && entry.st_uid < SessionUsers::FirstUser + SessionUsers::Numbers;
         if ((entry.st_uid != geteuid() && !sessionUser) || inUse(folder, entry.st_uid, sessionUser))
             continue;
         if (QDir(folder).removeRecursively())

@@ -1,5 +1,6 @@
 #include "exhibition/WebPages.h"
 
+#include "exhibition/FileSet.h"
 #include "exhibition/PageClosing.h"
 
 #include "catalogue/FlashWarning.h"
@@ -14,14 +15,14 @@ QByteArray page(const QString& title, const QString& head, const QString& body)
         "<html lang=\"fr\">\n"
         "<head>\n"
         "<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>%1</title>\n"
-        "<link rel=\"stylesheet\" href=\"/static/exhibition.css\">\n"
+        "<link rel=\"stylesheet\" href=\"%4\">\n"
         "%2"
         "</head>\n"
         "%3"
         "</html>\n")
-        .arg(title.toHtmlEscaped(), head, body)
+        .arg(title.toHtmlEscaped(), head, body, OwnFiles().Address(QStringLiteral("exhibition.css")))
         .toUtf8();
 }
 
@@ -38,6 +39,11 @@ QString warningSection(const QString& warning)
                           "<button id=\"start\" type=\"button\" disabled>%2</button></section>\n")
         .arg(warning.toHtmlEscaped(), catalogue::StartAfterWarning().toHtmlEscaped());
 }
+
+QString picture(const catalogue::Piece& piece)
+{
+    return PiecePictures().Address(piece.name + QStringLiteral(".png")).toHtmlEscaped();
+}
 }
 
 QByteArray GalleryPage()
@@ -46,9 +52,9 @@ QByteArray GalleryPage()
     for (const catalogue::Piece& piece : catalogue::Pieces()) {
         items += QStringLiteral(
             "<li><a href=\"/piece/%1\">"
-            "<img src=\"/pictures/%2.png\" width=\"256\" height=\"192\" alt=\"\">"
+            "<img src=\"%2\" width=\"256\" height=\"192\" alt=\"\">"
             "<h2>%3</h2><p>%4</p></a></li>\n")
-                     .arg(piece.id.toHtmlEscaped(), piece.name.toHtmlEscaped(), piece.title.toHtmlEscaped(),
+                     .arg(piece.id.toHtmlEscaped(), picture(piece), piece.title.toHtmlEscaped(),
                          piece.line.toHtmlEscaped());
     }
     return page(QStringLiteral("Pièces audiovisuelles"), {},
@@ -60,21 +66,26 @@ QByteArray GalleryPage()
             .arg(items));
 }
 
-QByteArray PiecePage(const catalogue::Piece& piece)
+QByteArray PiecePage(const catalogue::Piece& piece, const FileSet& viewer)
 {
     const QString warning = catalogue::FlashWarning(piece);
+    // The viewer's files load beside the script, which asks for the session first.
+    const QString viewerModule = viewer.Address(QStringLiteral("core/rfb.js")).toHtmlEscaped();
     return page(piece.title,
-        QStringLiteral("<script type=\"module\" src=\"/static/piece.js\"></script>\n"),
-        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-state=\"%5\">\n"
-                       "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">%6</p></header>\n"
-                       "%7"
-                       "<div id=\"screen\" role=\"application\" aria-label=\"Écran de la pièce\" aria-describedby=\"description\"></div>\n"
-                       "<p id=\"description\">%8</p>\n"
-                       "<a id=\"start-again\" href=\"\" hidden>Recommencer</a>\n"
-                       "<audio id=\"sound\"></audio>\n"
+        QStringLiteral("<script type=\"module\" src=\"%1\"></script>\n"
+                       "<link rel=\"modulepreload\" href=\"%2\">\n")
+            .arg(OwnFiles().Address(QStringLiteral("piece.js")).toHtmlEscaped(), viewerModule),
+        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-viewer=\"%5\" data-state=\"%7\">\n"
+                       "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">%8</p>"
+                       "<a id=\"start-again\" href=\"\" hidden>Recommencer</a><p id=\"fit\"></p>\n"
                        "<button id=\"start-sound\" type=\"button\" hidden>Cliquer pour le son</button>\n"
+                       "<p id=\"description\">%10</p></header>\n"
+                       "<main id=\"stage\">%9<div id=\"screen\" role=\"application\" aria-label=\"Écran de la pièce\" aria-describedby=\"description\">"
+                       "<img id=\"picture\" src=\"%6\" alt=\"\"></div></main>\n"
+                       "<audio id=\"sound\"></audio>\n"
                        "</body>\n")
             .arg(piece.id.toHtmlEscaped(), GalleryLink, piece.title.toHtmlEscaped(), PageCloseNames().toHtmlEscaped(),
+                viewerModule, picture(piece),
                 warning.isEmpty() ? QStringLiteral("starting") : QStringLiteral("warning"),
                 warning.isEmpty() ? QStringLiteral("La pièce démarre…") : QStringLiteral("La pièce attend que vous ayez lu l'avertissement."),
                 warningSection(warning), piece.description.toHtmlEscaped()));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every piece on a desktop of 8 bits per pixel, where the toolkit paints nothing: none shows a
-# silent black screen. Each writes in French on standard error why it cannot run and shows the
+# silent black screen. Each writes in French on standard error why it cannot run, and nothing
+# else (no toolkit's complaint about what it could not paint), and shows the
 # same in a plain window, drawn without the toolkit; closing that window ends the piece with its
 # status. Run inside tests/xsession --depth 8 at 1024x768.
 # eight_bits.sh <folder of the pieces' executables>
@@ -31,6 +32,8 @@ for row in "${rows[@]}"; do
     start_piece "$bin/$piece"
     window=$(wait_for_output 15 window_titled "$title") || fail "$piece: no window titled \"$title\""
     grep -qx "$line" "$e2e_work/piece.err" || fail "$piece: standard error lacks \"$line\""
+    # Every line is the piece's own: the toolkit, asked to paint where it cannot, says nothing.
+    ! grep -v "^$piece : " "$e2e_work/piece.err" || fail "$piece: standard error holds more than its own French lines"
     read -r x y width height < <(window_area "$window")
     wait_until 10 dark_text_in "${width}x$height+$x+$y" || fail "$piece: the message is not drawn"
     [ "$(count_pixels "$e2e_work/shot.png" "${width}x$height+$x+$y" "r + g + b > 400")" -gt 1000 ] \

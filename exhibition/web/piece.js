@@ -1,10 +1,16 @@
-// A piece's page: asks the server for a session of the piece, then shows its screen, pixel for
-// pixel, through the session's WebSocket, plays its sound, and says in French how it goes. The page's state, in
-// the body's data-state, is warning (a flashing piece's, until it is read), starting, waiting
-// (every place taken, in the line: line.js), playing, resuming, ended, timeover, full, refused or lost.
-import RFB from '/novnc/core/rfb.js';
-import { waitInLine } from '/static/line.js';
-import { warningRead } from '/static/warning.js';
+// A piece's page: asks the server for a session of the piece as it opens (once a flashing piece's
+// warning is read: warning.js), while the viewer's files load, waits in the line when every place
+// is taken (line.js), then shows its screen through the session's WebSocket, whole in the window
+// (screen-fit.js), the piece's picture until the piece has drawn (first-picture.js); plays its
+// sound, gives touch devices the keys the pieces answer to (key-row.js), and says in French how
+// it goes. The page's state, in the body's data-state, is warning (a flashing piece's, until it
+// is read), starting, waiting (in the line), playing, resuming (its socket cut, opened again),
+// ended, timeover, full, refused or lost.
+import { firstPicture } from './first-picture.js';
+import { KeyRow } from './key-row.js';
+import { waitInLine } from './line.js';
+import { ScreenFit } from './screen-fit.js';
+import { warningRead } from './warning.js';
 
 const status = document.getElementById('status');
 const screen = document.getElementById('screen');
@@ -39,8 +45,12 @@ async function startSession() {
         return null;
     }
     const reply = await answer.json().catch(() => ({}));
-    if (answer.status === 503)
-        return waitInLine(document.body.dataset.piece, show, showClosing);
+    if (answer.status === 503) {
+        const token = await waitInLine(document.body.dataset.piece, show, showClosing);
+        if (token)
+            show('starting', 'La pièce démarre…');
+        return token;
+    }
     if (!answer.ok || !reply.token) {
         show('refused', reply.message || 'La pièce n\'a pas pu démarrer.');
         return null;
@@ -48,27 +58,43 @@ async function startSession() {
     return reply.token;
 }
 
+// The session is asked for at once (once the warning is read); the viewer's files load meanwhile,
+// and the page is laid out.
+const session = warningRead().then(startSession);
+const viewerLoading = import(document.body.dataset.viewer).catch(() => null);
+const keys = new KeyRow();
+const fitting = new ScreenFit(screen, document.getElementById('fit'));
+const token = await session;
+const RFB = token ? (await viewerLoading)?.default : null;
+if (token && !RFB)
+    show('lost', 'Le serveur ne répond pas.');
+if (RFB)
+    showSession(token, null);
+
 // A socket cut without a word from the server (the front in between restarted, the network
 // dropped) is opened again on the same session, which waits for its page that long: the piece
 // goes on. A session whose machine no longer answers is lost, and the visitor may start again.
-const resumeMs = 10000;
-const resumePauseMs = 500;
-
 function showSession(token, cutSince) {
+    const resumeMs = 10000;
+    const resumePauseMs = 500;
     const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
     const socket = new WebSocket(`${scheme}://${location.host}/vnc/${token}`);
     socket.binaryType = 'arraybuffer';
     hearSound(socket);
     const viewer = new RFB(screen, socket, { shared: true });
-    // One pixel of the piece's screen is one pixel of the page: no scaling, no resizing.
-    viewer.scaleViewport = false;
+    // The page scales the piece's screen to the window; the piece's screen keeps its size.
     viewer.resizeSession = false;
     viewer.clipViewport = false;
     viewer.focusOnClick = true;
+    fitting.follow(viewer);
     let shown = false;
-    viewer.addEventListener('connect', () => {
+    viewer.addEventListener('connect', async () => {
+        await firstPicture(screen, socket);
+        if (document.body.dataset.state !== 'starting' && document.body.dataset.state !== 'resuming')
+            return;
         shown = true;
         show('playing', 'La pièce joue. Cliquez dans l\'écran pour lui donner le clavier.');
+        keys.sendTo(viewer);
         viewer.focus();
     });
     socket.addEventListener('close', (event) => {
@@ -88,11 +114,6 @@ function showSession(token, cutSince) {
         showClosing(event);
     });
 }
-
-await warningRead();
-const token = await startSession();
-if (token)
-    showSession(token, null);
 
 // The piece's sound, offered by the server over WebRTC once the socket is open: the offer and
 // the candidates come as text messages, the answer and the page's candidates go back so. The

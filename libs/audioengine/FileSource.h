@@ -5,16 +5,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
-
-struct sf_private_tag;
 
 namespace audioengine {
 
 class SampleRing;
+class SoundFileReader;
 
-// A sound file decoded with libsndfile into a stream's ring; mono files play on both channels.
+// A sound file decoded into a stream's ring; mono files play on both channels.
 class FileSource {
 public:
     // Opens a file the engine can play: a readable regular file from which frames actually
@@ -41,8 +39,7 @@ public:
 private:
     FileSource() = default;
 
-    std::string m_path;
-    sf_private_tag* m_file = nullptr;
+    std::unique_ptr<SoundFileReader> m_file;
     int m_channels = 0;
     int m_rate = 0;
     std::uint64_t m_framesSinceRewind = 0;

@@ -32,6 +32,12 @@ bool ToolkitPaints(int bitsPerPixel)
     return bitsPerPixel >= LeastPaintedBits;
 }
 
+bool ToolkitPaintsOnDisplay()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return !screen || ToolkitPaints(screen->depth());
+}
+
 namespace {
 constexpr int Margin = 20;
 constexpr int LineGap = 4;
@@ -431,17 +437,16 @@ bool ReportMessage(const char* program, const PlainMessage& message)
     for (const PlainMessageLine& line : message.Lines)
         std::fprintf(stderr, "%s : %s\n", program, line.Text.c_str());
     std::fflush(stderr);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || ToolkitPaints(screen->depth()))
+    if (ToolkitPaintsOnDisplay())
         return false;
     return ShowPlainMessage(message);
 }
 
 bool ReportUnpaintedDisplay(const char* program)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || ToolkitPaints(screen->depth()))
+    if (ToolkitPaintsOnDisplay())
         return false;
+    const QScreen* screen = QGuiApplication::primaryScreen();
     const QString line = QStringLiteral("Cet affichage n'a que %1 bits par pixel : ce programme en demande au "
                                         "moins %2 (%3 couleurs) pour se dessiner.")
                              .arg(screen->depth())

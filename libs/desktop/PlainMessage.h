@@ -12,6 +12,9 @@ namespace desktop {
 
 // True when the toolkit can paint on a display of this many bits per pixel.
 bool ToolkitPaints(int bitsPerPixel);
+// True when the toolkit can paint on the application's display (or there is none to ask): a
+// window it cannot paint is not to be shown, as it would only complain on standard error.
+bool ToolkitPaintsOnDisplay();
 
 struct PlainMessageLine {
     std::string Text;                 // UTF-8; drawn in Latin-1, which covers French

@@ -1,5 +1,6 @@
 #include "letterfield/Dialogs.h"
 
+#include "desktop/OtherRunWindow.h"
 #include "desktop/PlainMessage.h"
 #include "letterfield/StayingBox.h"
 
@@ -10,13 +11,15 @@ namespace letterfield {
 namespace {
 std::function<void(const QString&, const QString&)> intercept;
 
-void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
+void showBox(QMessageBox::Icon icon, const QString& title, const QString& text, std::uint32_t above = 0)
 {
     if (intercept) {
         intercept(title, text);
         return;
     }
     StayingBox box(icon, title, text);
+    if (above)
+        box.StayAbove(above);
     box.Wait();
 }
 }
@@ -37,6 +40,12 @@ void ShowWarning(const QString& text)
 void ShowMessage(const QString& text)
 {
     showBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text);
+}
+
+void ShowRefusal(const QString& text)
+{
+    showBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+        desktop::TopWindowOfOtherRun(QGuiApplication::applicationName().toUtf8()));
 }
 
 void ShowError(const QString& text)

@@ -15,6 +15,10 @@ void ShowWarning(const QString& text);
 // The plain message box: no icon, titled with the application's title.
 void ShowMessage(const QString& text);
 
+// The plain message box of a start refused because another letterfield runs: above that one's
+// windows, leaving it the keyboard, so that its animation goes on.
+void ShowRefusal(const QString& text);
+
 // The error box in which the toolkit reports a failure it caught: the error sign, titled with the
 // application's title.
 void ShowError(const QString& text);

@@ -5,6 +5,7 @@
 #include "letterfield/DisplaySettings.h"
 #include "desktop/DisplayGuardian.h"
 #include "desktop/DisplayModes.h"
+#include "desktop/PlainMessage.h"
 #include "desktop/SingleInstance.h"
 #include "platform/toolkit/Screen.h"
 
@@ -148,7 +149,9 @@ void DisplayCheck::FormCreate()
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setCursor(Qt::CrossCursor);
-    showMaximized();
+    // A backdrop the toolkit cannot paint shows nothing: the warning comes in a plain window.
+    if (desktop::ToolkitPaintsOnDisplay())
+        showMaximized();
 
     const int result = TestAffichage();
     if (result >= 2) {

@@ -68,7 +68,9 @@ void StayingBox::Wait()
 {
     awaitScreenSize(screenArea());
     winId();
-    if (QWidget* check = shownDisplayCheck())
+    if (m_above)
+        windowHandle()->setTransientParent(QWindow::fromWinId(m_above));
+    else if (QWidget* check = shownDisplayCheck())
         windowHandle()->setTransientParent(check->windowHandle());
     windowHandle()->installEventFilter(this);
     // A loop of its own rather than exec(): the box may be hidden and shown again while it waits.
@@ -78,6 +80,16 @@ void StayingBox::Wait()
     new desktop::HeldKeyGuard(*this);
     show();
     loop.exec();
+}
+
+void StayingBox::StayAbove(std::uint32_t window)
+{
+    m_above = window;
+    // A window manager stacks a box above the window it belongs to, even in that window's
+    // full-screen layer, and gives it no keyboard when it is shown so; a modal box would take the
+    // keyboard whenever that window has it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowModality(Qt::NonModal);
 }
 
 void StayingBox::showEvent(QShowEvent* event)
@@ -111,7 +123,8 @@ void StayingBox::comeBack()
     hide();
     show();
     raise();
-    activateWindow();
+    if (!m_above)
+        activateWindow();
 }
 
 }

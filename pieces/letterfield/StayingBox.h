@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cstdint>
+
 namespace letterfield {
 
 // One of the piece's modal boxes, with one "OK" button, centred on the screen once it has its
@@ -17,6 +19,10 @@ public:
 
     // Shows the box and waits until it is answered, or until the program is asked to end.
     void Wait();
+    // Before Wait: the box stays above `window`, another program's, and leaves the keyboard where
+    // it is, so that the program in that window goes on (a letterfield draws only while it has
+    // the keyboard); a click answers the box.
+    void StayAbove(std::uint32_t window);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,6 +36,8 @@ private:
     QTimer m_comeBack;
     // Shown again, not yet back on the screen.
     bool m_returning { false };
+    // The other program's window the box stays above; 0 for a box above the piece's own.
+    std::uint32_t m_above { 0 };
 };
 
 }

@@ -4,6 +4,7 @@
 #include "letterfield/DisplayCheck.h"
 
 #include "desktop/Display.h"
+#include "desktop/PlainMessage.h"
 #include "desktop/TerminationSignals.h"
 
 #include <QApplication>
@@ -19,16 +20,19 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("letterfield"));
     // A second run would take the first one's 800x600 for the desktop to give back.
     if (!letterfield::ClaimDisplay()) {
-        letterfield::ShowMessage(QStringLiteral("letterfield est déjà en cours sur cet affichage."));
+        letterfield::ShowRefusal(QStringLiteral("letterfield est déjà en cours sur cet affichage."));
         return 0;
     }
     // Asked to end from outside, the piece gives the desktop back as Escape would.
     desktop::OnTerminationSignals(letterfield::RestoreAndQuit);
 
     auto Splash = std::make_unique<letterfield::SplashWindow>();
-    Splash->show();
-    Splash->repaint();
-    QApplication::processEvents();
+    // Where the toolkit cannot paint, the display check's warning is all there is to see.
+    if (desktop::ToolkitPaintsOnDisplay()) {
+        Splash->show();
+        Splash->repaint();
+        QApplication::processEvents();
+    }
 
     std::unique_ptr<letterfield::DisplayCheck> Test;
     try {

@@ -11,7 +11,7 @@
 # presentation tells its way out as it starts, has the keyboard without a click, and holding
 # Ctrl+Alt+Q for a second ends it as closing does. A program the piece started (Kallo1, from
 # Kallo0) keeps the run going until it ends too. A click that comes with the pointer, from outside
-# the window, lands where it is.
+# the window, lands where it is. The nested server's window is never seen bare on the desktop.
 # One row a run: piece | runner options | what to check while it runs (if anything) | how it ends.
 # e2e.sh <contained>
 source "$(dirname "$0")/../support/e2e.sh"
@@ -145,7 +145,8 @@ check_pictureswap_arrival() {
     before=$(region_digest "$square") || fail "no picture of the screen"
     click_on_arrival $((x + 50)) $((y + 50))
     xdotool mousemove 100 100
-    DISPLAY=$nested wait_until 10 prints "50 50" mouse_position || fail "the nested pointer did not come to the click"
+    DISPLAY=$nested wait_until 10 prints "50 50" mouse_position \
+        || fail "the nested pointer did not come to the click at 50 50: it is at $(DISPLAY=$nested mouse_position)"
     # Nothing to wait for: a swap would hide the picture for a second, then show the other.
     sleep 2
     region_changed "$square" "$before" && fail "a click on the white, with the pointer just come, swapped the picture"
@@ -224,6 +225,34 @@ expect_way_out_told() {
     wait_until 10 ! window_shown "$told" || fail "the way out is still told after 10 seconds"
 }
 
+# The test desktop's root window is watched from before each start: the nested server's window
+# must go straight into the runner's window, never mapped on its own nor framed by the window
+# manager, where it would be seen bare for a moment.
+watch_root() {
+    xev -root -event substructure -event property >"$e2e_work/root.txt" 2>/dev/null &
+    root_watcher=$!
+    wait_until 10 root_watch_ready || fail "the test desktop's root window cannot be watched"
+}
+
+root_watch_ready() {
+    xprop -root -f PIECES_TEST_MARK 8s -set PIECES_TEST_MARK ready
+    grep -q PropertyNotify "$e2e_work/root.txt"
+}
+
+# Where the root saw the nested server's window go ("parent <id>" a line), and whether it saw it
+# mapped there.
+expect_never_bare() {
+    local server parents
+    server=$window
+    parents=$(grep -A1 '^ReparentNotify' "$e2e_work/root.txt" | sed -n "s/.* window $server, parent \(0x[0-9a-f]*\),.*/\1/p")
+    [ "$parents" = "$(printf '0x%x' "$toplevel")" ] \
+        || fail "the nested server's window $server went to $(echo "$parents" | tr '\n' ' ')before the runner's window $(printf '0x%x' "$toplevel")"
+    ! grep -A1 '^MapNotify' "$e2e_work/root.txt" | grep -q " window $server," \
+        || fail "the nested server's window $server was mapped on the test desktop's root"
+    kill "$root_watcher"
+    wait "$root_watcher" 2>/dev/null
+}
+
 rows=(
     "hyperpages||check_hyperpages|end_with_escape"
     "cursororbit||check_cursororbit|end_with_escape"
@@ -248,11 +277,13 @@ for row in "${rows[@]}"; do
     read -ra option_words <<<"$options"
     xdotool mousemove 100 100
     [ "$options" = --present ] && watch_for_way_out
+    watch_root
     start_contained "$runner" "$piece" "${option_words[@]}"
     title=$(catalogue_title "$piece") || fail "$piece has no title in the catalogue"
     toplevel=$(window_titled "$title") || fail "no window titled \"$title\" on the test desktop"
     # The nested server's own window, once the runner's window has taken it in.
     window=$(wait_for_nested_screen "$toplevel") || exit 1
+    expect_never_bare
     mapfile -t started < <(descendants_of "$runner_pid")
     server_pid=$(pgrep -P "$runner_pid" -x Xephyr)
 

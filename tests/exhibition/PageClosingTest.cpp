@@ -26,6 +26,7 @@ TEST(PageClosing, EveryCodeIsNamedToThePageAndKnownToItsScript)
     }
     EXPECT_EQ(names.size(), 5);
     const catalogue::Piece& piece = catalogue::Pieces().front();
-    EXPECT_TRUE(QString::fromUtf8(PiecePage(piece)).contains(QStringLiteral("data-closings=\"%1\"").arg(PageCloseNames().toHtmlEscaped())));
+    const FileSet noViewer(QStringLiteral("/novnc"), QStringLiteral("/nonexistent"));
+    EXPECT_TRUE(QString::fromUtf8(PiecePage(piece, noViewer)).contains(QStringLiteral("data-closings=\"%1\"").arg(PageCloseNames().toHtmlEscaped())));
 }
 }

@@ -38,10 +38,12 @@ constexpr qint32 Tight = 7;
 constexpr qint32 Raw = 0;
 constexpr qint32 DesktopSize = -223;
 constexpr qint32 ExtendedClipboard = static_cast<qint32>(0xC0A1E5CE);
+constexpr qint32 Cursor = -239;
+constexpr qint32 VMwareCursor = 0x574D5664;
 }
 
 // What a viewer may send goes on as it came, whole or cut into pieces anywhere; the screen is
-// always shared; encodings lose the JPEG quality levels and the clipboard.
+// always shared; encodings lose the JPEG quality levels, the clipboard and the viewer's pointer.
 TEST(RfbClientFilter, LetsOnPointerKeysAndPictureRequests)
 {
     const struct {
@@ -54,6 +56,8 @@ TEST(RfbClientFilter, LetsOnPointerKeysAndPictureRequests)
             SharedHandshake + UpdateRequest + Fence + ExtendedKey },
         { "lossless encodings", Handshake + setEncodings({ Tight, -26, ExtendedClipboard, -500, Raw, DesktopSize, -766 }),
             SharedHandshake + setEncodings({ Tight, Raw, DesktopSize }) },
+        { "the server's pointer", Handshake + setEncodings({ Tight, VMwareCursor, Cursor, -240, -314, DesktopSize }),
+            SharedHandshake + setEncodings({ Tight, DesktopSize }) },
     };
     for (const auto& c : cases) {
         exhibition::RfbClientFilter whole;

@@ -85,6 +85,48 @@ private:
     bool m_closed { false };
 };
 
+// A page's socket in the waiting line: the messages the server sent it, and how it was closed.
+class LinePage {
+public:
+    explicit LinePage(quint16 port)
+    {
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
+            [this](const QString& text) { m_told.push_back(QJsonDocument::fromJson(text.toUtf8()).object()); });
+        QObject::connect(&m_socket, &QWebSocket::disconnected, [this] { m_closed = true; });
+        m_socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/line/stillpicture").arg(port)));
+    }
+
+    // Whether its last message told it `place`, within the wait.
+    bool WaitPlace(int place)
+    {
+        return QTest::qWaitFor([&] { return !m_told.empty() && m_told.back().value(QStringLiteral("place")).toInt() == place; }, LongestWaitMs);
+    }
+    // The token of the session started for it, once it has been sent; empty when it was not.
+    QString WaitToken()
+    {
+        const auto token = [this] {
+            for (const QJsonObject& message : m_told) {
+                if (message.value(QStringLiteral("type")).toString() == QStringLiteral("session"))
+                    return message.value(QStringLiteral("token")).toString();
+            }
+            return QString();
+        };
+        return QTest::qWaitFor([&] { return !token().isEmpty() || m_closed; }, LongestWaitMs) ? token() : QString();
+    }
+    // "<code> <reason>", once the socket is closed.
+    QString Closing()
+    {
+        if (!QTest::qWaitFor([this] { return m_closed; }, LongestWaitMs))
+            return QStringLiteral("still open");
+        return QStringLiteral("%1 %2").arg(m_socket.closeCode()).arg(m_socket.closeReason());
+    }
+
+private:
+    QWebSocket m_socket;
+    std::vector<QJsonObject> m_told;
+    bool m_closed { false };
+};
+
 // An exhibition server on a free loopback port whose sessions run the stand-in runner in the part
 // `runner` and the stand-in sound server in the part `sound` and its arguments (stand_in.sh), and
 // the folders of the sessions it started, in order.
@@ -285,6 +327,35 @@ TEST(SessionTest, StoppingTheServerEndsEverySessionAndTellsItsPage)
     for (const QString& folder : exhibition.Folders())
         EXPECT_TRUE(waitUntilGone(folder)) << folder.toStdString();
     EXPECT_EQ(exhibition.Post(QByteArrayLiteral("stillpicture")).status, 503) << "a stopping server started a session";
+}
+
+// With one place: the pages in the line are told their places; the head is given the place as
+// soon as it frees, and, when it does not take it within the hold, the place goes to the next.
+TEST(SessionTest, GivesAFreedPlaceToTheHeadOfTheLineAndAnUntakenOneToTheNext)
+{
+    // Sessions wait for their pages longer than the test waits: only the line's hold ends one.
+    StandInExhibition exhibition("screen", timed(60, 600, 1));
+    const QString first = exhibition.StartSession();
+    ASSERT_FALSE(first.isEmpty());
+    Page playing(exhibition.Port(), first);
+    ASSERT_TRUE(playing.WaitShown());
+    LinePage head(exhibition.Port());
+    ASSERT_TRUE(head.WaitPlace(1));
+    LinePage next(exhibition.Port());
+    ASSERT_TRUE(next.WaitPlace(2));
+    // The stand-in piece ends at the page's first message: the head is given its place.
+    playing.Send(RfbVersion);
+    const QString given = head.WaitToken();
+    ASSERT_FALSE(given.isEmpty());
+    EXPECT_TRUE(next.WaitPlace(1));
+    // The head never opens its session: the place goes to the next.
+    EXPECT_EQ(head.Closing(), QStringLiteral("4002 place non prise"));
+    const QString taken = next.WaitToken();
+    ASSERT_FALSE(taken.isEmpty());
+    EXPECT_NE(taken, given);
+    Page page(exhibition.Port(), taken);
+    EXPECT_TRUE(page.WaitShown());
+    EXPECT_EQ(next.Closing(), QStringLiteral("1000 place prise"));
 }
 
 }

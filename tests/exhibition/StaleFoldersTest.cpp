@@ -37,6 +37,11 @@ TEST(StaleFolders, GoWhenTheyAreASessionsAndUnused)
     const QDir in(temp.path());
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
+    // A session's user held as a server holds it, so that no other server's session runs as it
+    // meanwhile (tests run side by side).
+    SessionUsers users(1);
+    const auto sessionUser = users.Take();
+    ASSERT_TRUE(sessionUser);
     enum Kind { Folder, InUse, Link };
     const struct {
         const char* name;
@@ -45,7 +50,7 @@ TEST(StaleFolders, GoWhenTheyAreASessionsAndUnused)
         bool goes;
     } cases[] = {
         { "exhibition-AbC123", 0, Folder, true },
-        { "exhibition-Xy9Z8w", SessionUsers::FirstUser + 1, Folder, true },
+        { "exhibition-Xy9Z8w", sessionUser->User().uid, Folder, true },
         { "exhibition-Qq1Qq1", 0, InUse, false },
         { "exhibition-Nn2Nn2", 65534, Folder, false },
         { "exhibition-toolong1", 0, Folder, false },

@@ -1,7 +1,7 @@
 """The web exhibition in headless Firefox ESR, driven through its WebDriver BiDi protocol, as in
 Chromium: the gallery shows the eight pieces, stillpicture's picture among them pixel for pixel;
 stillpicture's page shows exactly what the piece shows on a 1024x768 X server, one pixel for one,
-in a screenshot of the page; and every file the pages load comes from our server.
+with its one pointer, in a screenshot of the page; and every file the pages load comes from our server.
 Run on the test desktop (tests/xsession --size 1024x768), which gives the reference picture.
 firefox.py <folder of the programs> <gallery pictures folder>"""
 
@@ -13,7 +13,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from bidi import Firefox  # noqa: E402
-from screens import desktop_picture, differing_pixels, reference_picture  # noqa: E402
+from screens import desktop_picture, differing_box, differing_pixels, differs_by_pointer_only, reference_picture  # noqa: E402
 
 programs, pictures = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp(prefix="firefox-e2e-")
@@ -65,18 +65,18 @@ try:
         browser.open(base + "/piece/stillpicture")
         if not browser.wait_for("document.body.dataset.state === 'playing'", 60):
             fail(f"stillpicture's page is {browser.evaluate('document.body.dataset.state')} in Firefox, not playing")
-        # The server draws the pointer into the picture until the page's pointer is where the
-        # piece's is; the page draws its own once it has moved.
+        # One pointer: the page hides its own over the screen, and the server draws the piece's
+        # into the picture, where the page's pointer put it.
         left, top = browser.evaluate("(() => { const r = document.querySelector('#screen canvas')"
                                      ".getBoundingClientRect(); return [r.left, r.top]; })()")
         browser.move(left + 3, top + 3)
-        differing = -1
         for _ in range(300):
-            differing = differing_pixels(shown_at(browser, "#screen canvas", "stillpicture"), reference)
-            if differing == 0:
+            shown = shown_at(browser, "#screen canvas", "stillpicture")
+            if differs_by_pointer_only(shown, reference, 3, 3):
                 break
         else:
-            fail(f"stillpicture's page in Firefox differs from the piece on the desktop by {differing} pixels")
+            fail(f"stillpicture's page in Firefox differs from the piece on the desktop with its pointer at 3, 3: by"
+                 f" {differing_pixels(shown, reference)} pixels, within {differing_box(shown, reference)}")
 
         outside = [url for url in browser.requests
                    if not url.startswith(base + "/") and not url.startswith(("data:", "blob:", "about:"))]

@@ -64,8 +64,9 @@ while time.monotonic() < deadline:
 sys.exit(0 if asked else 3)
 '
 
-# A VNC server as RFB 3.8 has it, without security, of a 64x48 screen in 32-bit true colour: each
-# picture asked for is sent whole (raw), a second apart once the client asks for changes only.
+# A VNC server as RFB 3.8 has it, without security, of a 160x120 screen in 32-bit true colour
+# (larger than a pointer, so that a page sees the piece drawn): each picture asked for is sent
+# whole (raw), a second apart once the client asks for changes only.
 screen='
 import socket
 import struct
@@ -74,7 +75,7 @@ import time
 
 path = sys.argv[1]
 deadline = time.monotonic() + 600
-WIDTH, HEIGHT = 64, 48
+WIDTH, HEIGHT = 160, 120
 # The length of each client message after its type, or None where a count follows.
 LENGTHS = {0: 19, 2: None, 3: 9, 4: 7, 5: 5, 6: None}
 

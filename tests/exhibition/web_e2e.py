@@ -1,5 +1,5 @@
 """The web exhibition in headless Chromium: the gallery lists the eight pieces; stillpicture's page
-shows exactly what the piece shows on a 1024x768 X server, one pixel for one, and Escape typed in
+shows exactly what the piece shows on a 1024x768 X server, one pixel for one, with its one pointer, and Escape typed in
 the page reaches the piece, whose end the page tells; a click in hyperpages' page on its strip
 opens a page of the piece; the pointer that cursororbit drives circles in its page; letterfield's page follows its switch to
 800x600 and, after Escape, back to 1024x768; a session's token opens its own session once at a time and nothing else; malformed,

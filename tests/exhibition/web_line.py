@@ -4,7 +4,7 @@ leaves the line for the gallery gives its place at once; and when the playing pa
 at the head of the line plays the piece by itself. A socket to the line for no piece is refused,
 and one that sends anything is closed."""
 
-from web_page import canvas_is, canvas_origin, expect_state, state
+from web_page import canvas_is_with_pointer, canvas_origin, expect_state, state
 from web_support import (GRACE, expect_nothing_left, fail, http, sessions_folder, start_server, still_reference, stop_server,
                          wait_until)
 
@@ -58,10 +58,10 @@ def check_line(browser):
         first.close()
         # Once the first page's session has waited for it to come back, its place is the third's.
         expect_state(third, "playing", GRACE + 60)
-        # The page's own pointer, not the one drawn into the picture (web_pages.py).
+        # The piece's pointer is drawn into the picture where the page's pointer put it.
         left, top = canvas_origin(third)
         third.move(left + 3, top + 3)
-        if not wait_until(30, lambda: canvas_is(third, still_reference)):
+        if not wait_until(30, lambda: canvas_is_with_pointer(third, still_reference, 3, 3)):
             fail("the page served from the line does not show stillpicture")
         third.close()
         second.close()

@@ -5,7 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from screens import differing_pixels  # noqa: E402
+from screens import differs_by_pointer_only  # noqa: E402
 from web_support import fail, work  # noqa: E402
 
 
@@ -22,11 +22,11 @@ def socket_closing(page, token, send):
     }})""")
 
 
-def canvas_is(page, picture):
+def canvas_is_with_pointer(page, picture, x, y):
     shown = os.path.join(work, "canvas.png")
     with open(shown, "wb") as written:
         written.write(page.canvas_png())
-    return differing_pixels(shown, picture) == 0
+    return differs_by_pointer_only(shown, picture, x, y)
 
 
 def canvas_size(page):

@@ -1,5 +1,5 @@
 """The pieces' pages: the gallery lists the eight pieces; stillpicture's page shows what the piece
-shows, one pixel for one, and tells its end; hyperpages' strip opens a page; cursororbit's pointer
+shows, one pixel for one, with one pointer, the piece's, and tells its end; hyperpages' strip opens a page; cursororbit's pointer
 circles; letterfield's page follows its switches of size."""
 
 import math
@@ -9,8 +9,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import catalogue  # noqa: E402
-from screens import differing_pixels  # noqa: E402
-from web_page import canvas_is, canvas_origin, canvas_size, expect_state, read_warning, region_colours  # noqa: E402
+from screens import differing_box, differing_pixels  # noqa: E402
+from web_page import canvas_is_with_pointer, canvas_origin, canvas_size, expect_state, read_warning, region_colours  # noqa: E402
 from web_support import (GRACE, base, command_of, descendants, expect_nothing_left, fail, server,  # noqa: E402
                          still_reference, wait_until, work)
 
@@ -44,13 +44,16 @@ def check_stillpicture(browser):
     page = browser.open(base + "/piece/stillpicture")
     expect_state(page, "playing")
     expect_sound_server_confined()
-    # The server draws the pointer into the picture until the page's pointer is where the
-    # piece's is; the page draws its own once it has moved.
+    # One pointer: the page hides its own over the screen, and the server draws the piece's
+    # into the picture, where the page's pointer put it.
     left, top = canvas_origin(page)
     page.move(left + 3, top + 3)
-    if not wait_until(30, lambda: canvas_is(page, still_reference)):
-        fail(f"stillpicture's page differs from the piece on the desktop by"
-             f" {differing_pixels(os.path.join(work, 'canvas.png'), still_reference)} pixels")
+    if not wait_until(30, lambda: canvas_is_with_pointer(page, still_reference, 3, 3)):
+        fail(f"stillpicture's page differs from the piece on the desktop with its pointer at 3, 3: by"
+             f" {differing_pixels(os.path.join(work, 'canvas.png'), still_reference)} pixels, within"
+             f" {differing_box(os.path.join(work, 'canvas.png'), still_reference)}")
+    if page.evaluate("getComputedStyle(document.querySelector('#screen canvas')).cursor") != "none":
+        fail("the page shows its own pointer over the screen, beside the piece's")
     if canvas_size(page) != "1024x768 1024x768":
         fail(f"stillpicture's screen is shown {canvas_size(page)}, not 1:1 at 1024x768")
     page.evaluate("document.querySelector('#screen canvas').focus()")
@@ -75,7 +78,7 @@ def check_hyperpages(browser):
     strip_up = f"(() => {{ const c = {region_colours(5, 10, 1, 1)}; return c.length === 1 && c[0] === '192,192,192'; }})()"
     if not page.wait_for(strip_up, 60):
         fail(f"hyperpages' strip does not show in its page: {page.evaluate(region_colours(5, 10, 1, 1))}")
-    # The piece put the pointer in the middle, where the server draws it until the page's moves.
+    # The piece put the pointer in the middle, where the server draws it: out of the way first.
     left, top = canvas_origin(page)
     page.move(left + 900, top + 700)
     page_three = region_colours(356, 337, 318, 150)

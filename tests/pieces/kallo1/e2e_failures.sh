@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kallo1 with a sound file it cannot play (missing, empty, only a header, garbage) shows one
 # "Can't play stream" box, draws no trace and still moves (by itself and by its arrows) and closes; without a sound server it
-# shows the start-up box, then the stream box.
+# shows the start-up box, then the stream box. Nothing reaches standard error.
 # e2e_failures.sh <Kallo1> <Data.mp3> <case...>, cases: missing empty header-only garbage no-server
 source "$(dirname "$0")/../../support/e2e.sh"
 kallo1=$1 data=$2
@@ -37,6 +37,8 @@ run_case() { # run_case <name> <prepare the folder...>
     wait_until 5 window_at "$window" $((x - 129)) || fail "$name: the left arrow did not move the window"
     click_while_stopped $((x - 129 + 231 + 12)) $((y + 12))
     expect_exit 0
+    # The box is the whole report: the decoder, given what it cannot read, prints nothing.
+    [ ! -s "$e2e_work/piece.err" ] || fail "$name: Kallo1 wrote on standard error: $(head -c 300 "$e2e_work/piece.err")"
 }
 
 missing() { :; }

@@ -3,7 +3,8 @@
 # 800x600, the other changes nothing, says so in a plain box and ends with status 0 once it is
 # dismissed (its text is not read here: letterfield's boxes do not answer a copy under the test
 # desktop's clipboard). Taken off the screen before it is answered (unmapped by another program,
-# minimised by the window manager), the box comes back. After a SIGKILL of the running one and its guardian's restore a new start
+# minimised by the window manager), the box comes back. Refused while the running one draws, the
+# box shows above it and leaves it the keyboard, and its animation goes on. After a SIGKILL of the running one and its guardian's restore a new start
 # runs, and a start on a second display runs beside it; the desktop ends at 1024x768.
 # e2e_single.sh <letterfield>
 source "$(dirname "$0")/../../support/e2e.sh"
@@ -49,6 +50,29 @@ status=$?
 [ "$status" -eq 0 ] || fail "the refused start ended with status $status"
 screen_is 800x600 || fail "the refused start changed the desktop to $(screen_size)"
 kill -0 "$piece_pid" 2>/dev/null || fail "the running one ended with the refused one"
+
+# A start refused while the running one draws full-screen: its box shows above the running one
+# (the window manager stacks it on top, and its face is seen), the running one keeps the keyboard
+# and goes on drawing about the box; a click on OK ends the refused start.
+box_on_top() {
+    local area
+    [ "$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*, //; s/.*# //')" = "$(printf '0x%x' "$box")" ] || return 1
+    read -r -a area < <(window_area "$box")
+    screenshot "$e2e_work/shot.png"
+    [ "$(count_pixels "$e2e_work/shot.png" "${area[2]}x${area[3]}+${area[0]}+${area[1]}" 239,239,239)" -gt $((area[2] * area[3] / 2)) ]
+}
+wait_until 10 prints "$piece_pid" xdotool getwindowpid "$(xdotool getwindowfocus -f)" \
+    || fail "the running one does not have the keyboard before the refused start"
+"$piece" 2>>"$e2e_work/piece.err" &
+refused=$!
+box=$(wait_for_output 20 window_titled letterfield) || fail "no box of the start refused while letterfield draws"
+wait_until 10 box_on_top || fail "the box of the start refused while letterfield draws is not seen on top"
+[ "$(xdotool getwindowpid "$(xdotool getwindowfocus -f)")" = "$piece_pid" ] || fail "the refused start's box took the keyboard"
+wait_for_change 10 800x600+0+0 || fail "the running one stopped drawing under the refused start's box"
+read -r x y w h < <(window_area "$box")
+xdotool mousemove $((x + w - 50)) $((y + h - 22)) click 1
+wait_until 10 ! kill -0 "$refused" 2>/dev/null || fail "a click on OK did not end the refused start"
+wait "$refused" || fail "the refused start ended with status $?"
 
 mapfile -t guardians < <(pgrep -P "$piece_pid")
 stop_piece KILL
