@@ -19,14 +19,19 @@ void printHelp(std::FILE* to)
 {
     std::fprintf(to,
         "usage : contained [--present | --vnc <prise>] <pièce>\n"
-        "        contained [--present] --record FICHIER [--web-copy] <pièce>\n"
+        "        contained [--present] --record FICHIER [--archive DOSSIER] [--web-copy] <pièce>\n"
         "        contained --loop <pièce>[,<pièce>…]\n"
         "Lance une pièce dans un écran X imbriqué de 1024x768 (24 bits, 96 ppp), ouvert en fenêtre\n"
         "sur votre bureau : votre écran, son mode et votre pointeur restent tels quels. La fenêtre\n"
         "fermée, la pièce s'arrête ; la pièce finie, la fenêtre se ferme.\n"
         "  --present          mode présentation : l'écran imbriqué au centre d'un écran noir\n"
         "  --record FICHIER   enregistre l'écran imbriqué et le son de la pièce seule, sans perte,\n"
-        "                     dans FICHIER.mkv (FFV1 et FLAC) ; le son reste audible\n"
+        "                     dans FICHIER.live.mkv (H.264 sans perte et FLAC), puis en fait après\n"
+        "                     la pièce le fichier d'archive FICHIER.mkv (FFV1 et FLAC), avec à côté\n"
+        "                     ses sommes de contrôle FICHIER.framemd5 et le rapport\n"
+        "                     FICHIER.report.json ; le son reste audible\n"
+        "  --archive DOSSIER  avec --record, range aussi l'enregistrement, ses sommes de contrôle\n"
+        "                     et son rapport dans un sac BagIt, le DOSSIER (nouveau ou vide)\n"
         "  --web-copy         avec --record, fait aussi une copie légère FICHIER.webm (VP9 et Opus)\n"
         "  --vnc <prise>      l'écran de la pièce servi en VNC par la prise Unix donnée, sans\n"
         "                     fenêtre ni affichage X de bureau\n"
@@ -54,13 +59,25 @@ int refuseTogether(const char* why)
     return 2;
 }
 
-// Records the run into `file` (and its web copy after it): the piece starts once the recording has
-// its first picture, and plays into the recording's sink. The program's status is set when all
-// is done, the web copy included.
-std::unique_ptr<contained::RunRecording> recordRun(contained::ContainedRun& run, const QString& file, bool webCopy,
-    int& status)
+// What ended a recorded run, for its report.
+QString endingOf(int status, bool signalled, bool failed)
 {
-    auto recording = std::make_unique<contained::RunRecording>(file, webCopy);
+    if (failed)
+        return QStringLiteral("l'enregistrement s'est arrêté de lui-même (voir les messages du programme)");
+    if (signalled)
+        return QStringLiteral("le programme a été arrêté par un signal (Ctrl+C, SIGTERM)");
+    if (status == 0)
+        return QStringLiteral("la pièce a fini, ou sa fenêtre a été fermée");
+    return QStringLiteral("la pièce s'est arrêtée avec le statut %1").arg(status);
+}
+
+// Records the run into `file` (the archive file, the bag and the web copy after it): the piece
+// starts once the recording has its first picture, and plays into the recording's sink. The
+// program's status is set when all is done, the web copy included.
+std::unique_ptr<contained::RunRecording> recordRun(contained::ContainedRun& run, const catalogue::Piece& piece, const QString& file,
+    bool webCopy, const QString& archiveFolder, const bool& signalled, int& status)
+{
+    auto recording = std::make_unique<contained::RunRecording>(file, webCopy, archiveFolder, piece);
     contained::RunRecording* recorder = recording.get();
     auto failed = std::make_shared<bool>(false);
     run.HoldPiece();
@@ -75,14 +92,12 @@ std::unique_ptr<contained::RunRecording> recordRun(contained::ContainedRun& run,
         run.Stop();
     });
     QObject::connect(&run, &contained::ContainedRun::DisplayEnding, recorder, &contained::RunRecording::Finish);
-    QObject::connect(recorder, &contained::RunRecording::WebCopyDone, recorder, [&status] {
-        QCoreApplication::exit(status);
+    QObject::connect(recorder, &contained::RunRecording::Completed, recorder, [&status](bool made) {
+        QCoreApplication::exit(made ? status : contained::StatusRecordingFailed);
     });
-    QObject::connect(&run, &contained::ContainedRun::Finished, recorder, [recorder, failed, &status](int ended) {
+    QObject::connect(&run, &contained::ContainedRun::Finished, recorder, [recorder, failed, &signalled, &status](int ended) {
         status = *failed ? contained::StatusRecordingFailed : ended;
-        if (!*failed)
-            std::fprintf(stderr, "contained : enregistré dans « %s ».\n", recorder->FileName().toLocal8Bit().constData());
-        recorder->MakeWebCopy();
+        recorder->Complete(ended, endingOf(ended, signalled, *failed));
     });
     return recording;
 }
@@ -93,6 +108,7 @@ int main(int argc, char** argv)
     bool present = false;
     bool webCopy = false;
     const char* record = nullptr;
+    const char* archive = nullptr;
     const char* piece = nullptr;
     const char* loop = nullptr;
     QString vncSocket;
@@ -110,6 +126,10 @@ int main(int argc, char** argv)
             if (i + 1 == argc || record || argv[i + 1][0] == '-')
                 return refuseTogether("--record s'écrit une fois, suivi du fichier où enregistrer.");
             record = argv[++i];
+        } else if (std::strcmp(argv[i], "--archive") == 0) {
+            if (i + 1 == argc || archive || argv[i + 1][0] == '-' || argv[i + 1][0] == '\0')
+                return refuseTogether("--archive s'écrit une fois, suivi du dossier de l'archive.");
+            archive = argv[++i];
         } else if (std::strcmp(argv[i], "--vnc") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
             vncSocket = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(argv[i], "--loop") == 0 && !loop && !piece) {
@@ -128,6 +148,8 @@ int main(int argc, char** argv)
     }
     if (webCopy && !record)
         return refuseTogether("--web-copy va avec --record.");
+    if (archive && !record)
+        return refuseTogether("--archive va avec --record.");
     if (loop && record)
         return refuseTogether("--loop et --record ne vont pas ensemble.");
     const bool vnc = !vncSocket.isEmpty();
@@ -148,8 +170,9 @@ int main(int argc, char** argv)
         pieces.append(catalogue::FindPiece(name));
     }
     const QString recordFile = record ? QString::fromLocal8Bit(record) : QString();
+    const QString archiveFolder = archive ? QString::fromLocal8Bit(archive) : QString();
     if (record) {
-        if (const auto refusal = contained::CheckRecording(recordFile, webCopy)) {
+        if (const auto refusal = contained::CheckRecording(recordFile, webCopy, archiveFolder)) {
             std::fprintf(stderr, "contained : %s\n", refusal->message.toLocal8Bit().constData());
             return refusal->status;
         }
@@ -178,15 +201,17 @@ int main(int argc, char** argv)
     if (vnc)
         run.ServeOverVnc(vncSocket);
     int status = 0;
+    bool signalled = false;
     std::unique_ptr<contained::RunRecording> recording;
     if (record)
-        recording = recordRun(run, recordFile, webCopy, status);
+        recording = recordRun(run, *pieces.first(), recordFile, webCopy, archiveFolder, signalled, status);
     else
         QObject::connect(&run, &contained::ContainedRun::Finished, application.get(), quit);
-    desktop::OnTerminationSignals([&run, &recording] {
+    desktop::OnTerminationSignals([&run, &recording, &signalled] {
+        signalled = true;
         run.Stop();
         if (recording)
-            recording->StopWebCopy();
+            recording->StopAfterRun();
     });
     QMetaObject::invokeMethod(&run, &contained::ContainedRun::Start, Qt::QueuedConnection);
     return QCoreApplication::exec();

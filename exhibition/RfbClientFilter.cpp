@@ -39,6 +39,13 @@ bool dropped(qint32 encoding)
     return qualityLevel || fineQuality || subsampling || encoding == extendedClipboard || viewersPointer;
 }
 
+// The compression level pseudo-encodings, 0 to 9, and the one every session takes: none, which
+// halves what the VNC server costs beside the viewer's usual 2 (roundgrid: 4 % of a core a
+// session rather than 7.6), for two and a half times the bytes (1.2 MB a second rather than 0.45).
+constexpr qint32 CompressionLevel0 = -256;
+constexpr qint32 CompressionLevel9 = -247;
+constexpr qint32 SessionCompressionLevel = 0;
+
 quint16 bigEndian16(const QByteArray& bytes, qsizetype at)
 {
     return qFromBigEndian<quint16>(bytes.constData() + at);
@@ -88,7 +95,7 @@ bool RfbClientFilter::Feed(QByteArrayView bytes, QByteArray& allowed)
                 return m_pending.size() <= MostPending || refuse(QStringLiteral("message trop long"));
             const QByteArray message = m_pending.first(length);
             m_pending.remove(0, length);
-            allowed.append(static_cast<quint8>(message.at(0)) == SetEncodings ? withoutDroppedEncodings(message) : message);
+            allowed.append(static_cast<quint8>(message.at(0)) == SetEncodings ? allowedEncodings(message) : message);
             break;
         }
         }
@@ -145,13 +152,17 @@ qsizetype RfbClientFilter::messageLength()
     }
 }
 
-QByteArray RfbClientFilter::withoutDroppedEncodings(const QByteArray& message) const
+QByteArray RfbClientFilter::allowedEncodings(const QByteArray& message) const
 {
     QByteArray kept;
     for (qsizetype at = 4; at < message.size(); at += 4) {
-        if (!dropped(qFromBigEndian<qint32>(message.constData() + at)))
+        const auto encoding = qFromBigEndian<qint32>(message.constData() + at);
+        const bool compression = encoding >= CompressionLevel0 && encoding <= CompressionLevel9;
+        if (!dropped(encoding) && !compression)
             kept.append(message.mid(at, 4));
     }
+    const auto level = qToBigEndian<qint32>(CompressionLevel0 + SessionCompressionLevel);
+    kept.append(reinterpret_cast<const char*>(&level), 4);
     QByteArray rewritten = message.first(2);
     const auto count = qToBigEndian<quint16>(static_cast<quint16>(kept.size() / 4));
     rewritten.append(reinterpret_cast<const char*>(&count), 2);

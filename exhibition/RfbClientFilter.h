@@ -11,7 +11,9 @@ namespace exhibition {
 // keys and the pointer, and the flow-control messages that come with them. The clipboard, screen
 // resizing and everything unknown or malformed are refused. The encodings asked for lose the JPEG
 // quality levels, so that the server sends every pixel exactly, the extended clipboard, and the
-// viewer's own pointer, so that the server draws the piece's into the picture.
+// viewer's own pointer, so that the server draws the piece's into the picture; and the
+// compression level is the server's, whatever the viewer asks: it sets what each session's
+// pictures cost the machine.
 class RfbClientFilter {
 public:
     // Takes the next bytes from the viewer and appends to `allowed` what may go on to the server;
@@ -25,7 +27,7 @@ private:
     // How many bytes the message at the start of m_pending takes, 0 while it is incomplete, -1
     // when it is refused.
     qsizetype messageLength();
-    QByteArray withoutDroppedEncodings(const QByteArray& message) const;
+    QByteArray allowedEncodings(const QByteArray& message) const;
     bool refuse(const QString& why);
 
     Stage m_stage { Stage::Version };

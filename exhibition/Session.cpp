@@ -23,14 +23,6 @@ constexpr desktop::GroupEnding RunnerEnding { .signal = SIGTERM, .wholeGroup = f
 // How often, and how many times, the VNC socket is looked for while the runner starts.
 constexpr int RetryMs = 100;
 constexpr int MostTries = 300;
-// How long the session's sound server has to open its socket, and to end; it leads no group.
-constexpr int SoundServerStartMs = 10000;
-constexpr desktop::GroupEnding SoundServerEnding { .signal = SIGTERM, .wholeGroup = false, .graceMs = 3000 };
-constexpr pid_t NoGroup = 0;
-// A sound server whose socket has just appeared may not take connections yet: the sound is tried
-// again, so often and so many times.
-constexpr int SoundRetryMs = 200;
-constexpr int MostSoundTries = 25;
 // The most of what the page sent that may wait for the VNC server to take it.
 constexpr qint64 MostWaitingBytes = 256 * 1024;
 
@@ -44,6 +36,7 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
     : QObject(parent)
     , m_token(std::move(token))
     , m_piece(piece.name)
+    , m_sounds(piece.sounds)
     , m_settings(settings)
     , m_programs(programs)
     , m_user(std::move(user))
@@ -53,11 +46,6 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
     m_grace.setSingleShot(true);
     m_timeLimit.setSingleShot(true);
     m_viewerRetry.setSingleShot(true);
-    m_soundServerStart.setSingleShot(true);
-    m_soundRetry.setSingleShot(true);
-    connect(&m_soundServerStart, &QTimer::timeout, this, [this] { End(ClosingOf(NotStarted)); });
-    connect(&m_soundServerFolder, &QFileSystemWatcher::directoryChanged, this, &Session::lookForSoundServer);
-    connect(&m_soundServer, &QProcess::finished, this, &Session::soundServerEnded);
     connect(&m_runner, &QProcess::finished, this, &Session::runnerEnded);
     connect(&m_runner, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -66,7 +54,6 @@ Session::Session(QString token, const catalogue::Piece& piece, const ExhibitionS
     connect(&m_grace, &QTimer::timeout, this, [this] { End({ Refused, QStringLiteral("page partie") }); });
     connect(&m_timeLimit, &QTimer::timeout, this, [this] { End(ClosingOf(TimeOver)); });
     connect(&m_viewerRetry, &QTimer::timeout, this, &Session::connectViewer);
-    connect(&m_soundRetry, &QTimer::timeout, this, &Session::startSound);
     connect(&m_viewer, &QLocalSocket::connected, this, [this] {
         if (m_phase == Phase::RunnerStarting)
             m_phase = Phase::PieceShowing;
@@ -84,15 +71,12 @@ Session::~Session()
 {
     // Nothing is told of what ends now: the session is going anyway.
     disconnect(&m_runner, nullptr, this, nullptr);
-    disconnect(&m_soundServer, nullptr, this, nullptr);
     disconnect(&m_viewer, nullptr, this, nullptr);
     if (m_page)
         disconnect(m_page.get(), nullptr, this, nullptr);
     m_sound.reset();
     if (m_runner.state() != QProcess::NotRunning)
         desktop::EndGroupNow(m_runner, static_cast<pid_t>(m_runner.processId()), RunnerEnding);
-    if (m_soundServer.state() != QProcess::NotRunning)
-        desktop::EndGroupNow(m_soundServer, NoGroup, SoundServerEnding);
 }
 
 bool Session::Start()
@@ -102,8 +86,14 @@ bool Session::Start()
     if (!m_folder.isValid() || !GiveToUser(m_folder.path(), m_user.User()))
         return false;
     m_bounds.Make(QFileInfo(m_folder.path()).fileName());
-    if (!startSoundServer())
-        return false;
+    // A piece that makes no sound has no sound socket.
+    if (m_sounds) {
+        m_pieceSound = std::make_unique<PieceSoundSocket>();
+        if (!m_pieceSound->Open(soundSocket(), m_user.User().uid, m_user.User().gid))
+            return false;
+    }
+    // Never before the caller has heard of the session, which a runner that fails at once ends.
+    QMetaObject::invokeMethod(this, &Session::startRunner, Qt::QueuedConnection);
     m_grace.start(m_settings.graceSeconds * 1000);
     m_timeLimit.start(m_settings.timeLimitSeconds * 1000);
     return true;
@@ -121,11 +111,16 @@ QString Session::vncSocket() const
 
 void Session::startRunner()
 {
+    if (m_phase != Phase::Starting)
+        return;
+    m_phase = Phase::RunnerStarting;
     // Nothing of the server's own: the piece's screen is the runner's Xvnc, never a display of
     // the server's.
     QProcessEnvironment environment = ConfinedEnvironment(QProcessEnvironment::systemEnvironment());
-    // The piece plays into the session's own sound server, which the runner passes on to it.
-    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + soundSocket());
+    // The piece's sound engine plays into the session's sound socket, which the runner passes on
+    // to it.
+    if (m_pieceSound)
+        environment.insert(QStringLiteral("PIECES_SOUND_SOCKET"), soundSocket());
     m_runner.setProcessEnvironment(environment);
     m_runner.setStandardOutputFile(QProcess::nullDevice());
     m_runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -150,62 +145,7 @@ void Session::Attach(std::unique_ptr<QWebSocket> page, const QHostAddress& visit
     connect(m_page.get(), &QWebSocket::textMessageReceived, this, &Session::fromPageText);
     connect(m_page.get(), &QWebSocket::disconnected, this, &Session::pageLeft);
     connectViewer();
-    if (m_phase != Phase::SoundServerStarting)
-        startSound();
-}
-
-bool Session::startSoundServer()
-{
-    // Nothing of the server's own sound, bus or display; its files (cookie, runtime) go to the
-    // confinement's private home and /tmp.
-    m_soundServer.setProcessEnvironment(ConfinedEnvironment(QProcessEnvironment::systemEnvironment()));
-    m_soundServer.setStandardOutputFile(QProcess::nullDevice());
-    m_soundServer.setStandardErrorFile(QProcess::nullDevice());
-    m_soundServer.setChildProcessModifier([this] {
-        m_bounds.Enter();
-        DropRoot(m_user.User());
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-    });
-    const Command soundServer = m_programs.soundServer(m_folder.path(), soundSocket());
-    m_soundServer.start(soundServer.program, soundServer.arguments);
-    if (!m_soundServer.waitForStarted())
-        return false;
-    // The piece must find its sound server when it opens its sound: the runner starts once the
-    // socket is there. Waiting for it blocks nothing: the folder is watched.
-    m_soundServerFolder.addPath(m_folder.path());
-    m_soundServerStart.start(SoundServerStartMs);
-    // In case it came before the watch; never before the caller has heard of the session.
-    QMetaObject::invokeMethod(this, &Session::lookForSoundServer, Qt::QueuedConnection);
-    return true;
-}
-
-void Session::lookForSoundServer()
-{
-    if (m_phase != Phase::SoundServerStarting || !QFileInfo::exists(soundSocket()))
-        return;
-    m_phase = Phase::RunnerStarting;
-    m_soundServerStart.stop();
-    m_soundServerFolder.removePath(m_folder.path());
-    startRunner();
-    if (m_page)
-        startSound();
-}
-
-void Session::soundServerEnded()
-{
-    if (m_phase == Phase::SoundServerStarting)
-        End(ClosingOf(NotStarted));
-    // The runner may still be ending, into a sound server that went first.
-    else if (m_phase == Phase::Ending && m_runner.state() == QProcess::NotRunning)
-        finishEnding();
-}
-
-void Session::stopSoundServer()
-{
-    if (m_soundServer.state() == QProcess::NotRunning)
-        finishEnding();
-    else
-        desktop::EndGroupLater(m_soundServer, NoGroup, SoundServerEnding, this);
+    startSound();
 }
 
 void Session::finishEnding()
@@ -213,6 +153,7 @@ void Session::finishEnding()
     if (m_phase == Phase::Ended)
         return;
     m_phase = Phase::Ended;
+    m_pieceSound.reset();
     m_bounds.Remove();
     m_folder.remove();
     emit Ended();
@@ -221,7 +162,7 @@ void Session::finishEnding()
 void Session::startSound()
 {
     // The sound goes to the page that is there, at the address it comes from.
-    if (m_phase >= Phase::Ending || !m_page)
+    if (!m_pieceSound || m_phase >= Phase::Ending || !m_page)
         return;
     // The sound goes to the visitor's own address or through the TURN server, gathered on the
     // address the server is told to send it from, else the one it listens on unless it listens
@@ -243,7 +184,7 @@ void Session::startSound()
         routes.remotes.append(m_settings.relay->addresses);
         pageRelays.append(m_settings.relay->PageServer(credentials));
     }
-    m_sound = std::make_unique<SoundStream>(soundSocket(), std::move(routes));
+    m_sound = std::make_unique<SoundStream>(*m_pieceSound, std::move(routes));
     connect(m_sound.get(), &SoundStream::Offer, this, [this, pageRelays](const QString& sdp) {
         sendText({ { QStringLiteral("type"), QStringLiteral("offer") }, { QStringLiteral("sdp"), sdp },
             { QStringLiteral("iceServers"), pageRelays } });
@@ -253,11 +194,8 @@ void Session::startSound()
             { QStringLiteral("sdpMLineIndex"), lineIndex } });
     });
     // Without its sound the piece still shows.
-    if (!m_sound->Start()) {
+    if (!m_sound->Start())
         m_sound.reset();
-        if (++m_soundTries < MostSoundTries)
-            m_soundRetry.start(SoundRetryMs);
-    }
 }
 
 void Session::fromPageText(const QString& text)
@@ -337,20 +275,15 @@ void Session::End(const PageClosing& closing)
 {
     if (m_phase >= Phase::Ending)
         return;
-    if (m_phase == Phase::SoundServerStarting)
-        m_soundServerFolder.removePath(m_folder.path());
     m_phase = Phase::Ending;
-    m_soundServerStart.stop();
     m_grace.stop();
     m_timeLimit.stop();
     m_viewerRetry.stop();
-    m_soundRetry.stop();
     closePage(closing);
     m_viewer.abort();
     m_sound.reset();
-    // The sound server goes once the piece that plays into it has ended.
     if (m_runner.state() == QProcess::NotRunning)
-        stopSoundServer();
+        finishEnding();
     else
         desktop::EndGroupLater(m_runner, static_cast<pid_t>(m_runner.processId()), RunnerEnding, this);
 }
@@ -361,7 +294,7 @@ void Session::runnerEnded()
     if (m_phase < Phase::Ending)
         End(ClosingOf(m_phase == Phase::PieceShowing ? PieceEnded : NotStarted));
     else if (m_phase == Phase::Ending)
-        stopSoundServer();
+        finishEnding();
 }
 
 void Session::closePage(const PageClosing& closing)

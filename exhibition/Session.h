@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "exhibition/ExhibitionSettings.h"
 #include "exhibition/PageClosing.h"
+#include "exhibition/PieceSoundSocket.h"
 #include "exhibition/RfbClientFilter.h"
 #include "exhibition/SessionBounds.h"
 #include "exhibition/SessionPrograms.h"
@@ -11,7 +12,6 @@
 
 #include <QHostAddress>
 #include <QJsonObject>
-#include <QFileSystemWatcher>
 #include <QLocalSocket>
 #include <QObject>
 #include <QProcess>
@@ -26,12 +26,11 @@ namespace exhibition {
 
 // One visitor's piece: the runner (SessionPrograms), serving it over VNC through a socket in a
 // folder of the session's own, and the page's WebSocket, whose binary messages carry the VNC
-// stream both ways (what the page sends passes an RfbClientFilter first). The piece plays into a
-// sound server of the session's own, whose sound goes to the page over WebRTC; the text messages
-// of the page's socket carry the negotiation of that (SignallingMessage). The runner starts once
-// the sound server's socket appears, watched without blocking, so that a slow start holds up no
-// other session. It ends when the piece ends, when the page has been away for the grace period,
-// at the time limit, or when told; everything it started and made goes with it.
+// stream both ways (what the page sends passes an RfbClientFilter first). A piece that sounds plays into
+// the session's sound socket (PieceSoundSocket), whose sound goes to the page over WebRTC
+// (SoundStream); the text messages of the page's socket carry the negotiation of that
+// (SignallingMessage). It ends when the piece ends, when the page has been away for the grace
+// period, at the time limit, or when told; everything it started and made goes with it.
 class Session : public QObject {
     Q_OBJECT
 
@@ -41,8 +40,9 @@ public:
         const SessionPrograms& programs, SessionUsers::Lease user, QObject* parent = nullptr);
     ~Session() override;
 
-    // Starts the sound server, then the runner once it is ready; false when the sound server
-    // could not be started. A start that fails later ends the session (NotStarted).
+    // Opens the sound socket of a piece that sounds and starts the runner on the next turn of the
+    // event loop; false when the socket could not be opened. A start that fails later ends the
+    // session (NotStarted).
     bool Start();
     // True while no page is attached and the session goes on.
     bool AwaitsPage() const { return !m_page && m_phase < Phase::Ending; }
@@ -50,20 +50,20 @@ public:
     // goes (the page's peer, unless a proxy in front named another).
     void Attach(std::unique_ptr<QWebSocket> page, const QHostAddress& visitor);
     // Ends the session: closes the page's socket with `closing`, stops every timer and retry and
-    // ends the runner, then the sound server. The one way into the ending.
+    // ends the runner, then closes the sound socket. The one way into the ending.
     void End(const PageClosing& closing);
     QString Token() const { return m_token; }
     // How the session ended, when no page was there to be told.
     const std::optional<PageClosing>& Untold() const { return m_untold; }
 
 signals:
-    // When the runner and the sound server have ended and the session's folder is gone; only once.
+    // When the runner has ended and the session's folder is gone; only once.
     void Ended();
 
 private:
     enum class Phase {
-        // Until the sound server's socket appears.
-        SoundServerStarting,
+        // Until the runner starts, on the next turn of the event loop.
+        Starting,
         // The runner is started; no page has seen the piece's screen yet.
         RunnerStarting,
         // A page has seen the piece's screen.
@@ -82,11 +82,7 @@ private:
     void closePage(const PageClosing& closing);
     QString soundSocket() const;
     QString vncSocket() const;
-    bool startSoundServer();
-    void lookForSoundServer();
-    void soundServerEnded();
     void startRunner();
-    void stopSoundServer();
     void finishEnding();
     void startSound();
     void fromPageText(const QString& text);
@@ -94,21 +90,19 @@ private:
 
     QString m_token;
     QString m_piece;
+    // A silent piece's session has no sound socket and sends its page no sound.
+    bool m_sounds { false };
     const ExhibitionSettings& m_settings;
     const SessionPrograms& m_programs;
-    Phase m_phase { Phase::SoundServerStarting };
+    Phase m_phase { Phase::Starting };
     SessionUsers::Lease m_user;
     QTemporaryDir m_folder;
     // Before the processes, which go first.
     SessionBounds m_bounds;
     QProcess m_runner;
-    QProcess m_soundServer;
-    // The session's folder while the sound server is awaited, and how long it is.
-    QFileSystemWatcher m_soundServerFolder;
-    QTimer m_soundServerStart;
+    // What the pieces play; it outlives the sound stream that reads it.
+    std::unique_ptr<PieceSoundSocket> m_pieceSound;
     std::unique_ptr<SoundStream> m_sound;
-    QTimer m_soundRetry;
-    int m_soundTries { 0 };
     std::unique_ptr<QWebSocket> m_page;
     // Where the page's visitor is, for its sound.
     QHostAddress m_visitor;

@@ -27,15 +27,6 @@ SessionPrograms ConfinedPrograms(const QString& programFolder)
             return confined({ programFolder, folder }, programFolder + QStringLiteral("/contained"),
                 { QStringLiteral("--vnc"), vncSocket, piece });
         },
-        // A null sink and the Unix socket in the session's folder only: no network, no devices.
-        .soundServer = [programFolder](const QString& folder, const QString& soundSocket) {
-            return confined({ programFolder, folder }, QStandardPaths::findExecutable(QStringLiteral("pulseaudio")), {
-                QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--use-pid-file=no"),
-                QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"), QStringLiteral("--system=no"),
-                QStringLiteral("--load=module-null-sink sink_name=piece"),
-                QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + soundSocket,
-            });
-        },
     };
 }
 

@@ -17,20 +17,17 @@ struct Command {
 };
 
 // The programs a session runs, each given the session's folder, which holds their sockets. The
-// exhibition runs the contained runner and a sound server, confined (ConfinedPrograms); tests run
-// stand-ins.
+// exhibition runs the contained runner, confined (ConfinedPrograms); tests run a stand-in.
 struct SessionPrograms {
     // Why `piece` cannot run, in French, if it cannot.
     std::function<std::optional<QString>(const catalogue::Piece& piece)> missing;
     // Shows the piece named `piece` to a VNC client of the Unix socket `vncSocket`, and ends when
     // the piece does.
     std::function<Command(const QString& folder, const QString& vncSocket, const QString& piece)> runner;
-    // Takes the piece's sound on the Unix socket `soundSocket` until it is asked to end.
-    std::function<Command(const QString& folder, const QString& soundSocket)> soundServer;
 };
 
-// The contained runner of `programFolder` and pulseaudio with a null sink, each confined by
-// bubblewrap to the system, the program folder and the session's folder (Confinement.h).
+// The contained runner of `programFolder`, confined by bubblewrap to the system, the program
+// folder and the session's folder (Confinement.h).
 SessionPrograms ConfinedPrograms(const QString& programFolder);
 
 }

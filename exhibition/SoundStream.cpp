@@ -2,24 +2,27 @@
 
 #include <QMetaObject>
 
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
 #define GST_USE_UNSTABLE_API
 #include <gst/webrtc/webrtc.h>
 
 #include <mutex>
+#include <string>
 
 namespace exhibition {
 
 namespace {
-// The session's null sink is called "piece". Opus in 10 ms frames, taken from the monitor in
-// 10 ms fragments: what the visitor hears lags the piece by little more than the network. The
-// gate drops the packets (keeping what describes them, for the offer) until the page's output
-// plays.
+// Opus in frames of the pieces' blocks, fed them as they come: what the visitor hears lags the
+// piece by little more than a block and the network. The source keeps at most 100 ms (set
+// below), dropping the oldest should the encoder fall behind. The gate drops the packets
+// (keeping what describes them, for the offer) until the page's output plays.
 const char* const Pipeline =
-    "pulsesrc name=source device=piece.monitor buffer-time=40000 latency-time=10000 do-timestamp=true"
-    " ! audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=2"
-    " ! opusenc frame-size=10 bitrate=96000 ! rtpopuspay pt=111"
+    "appsrc name=source is-live=true format=time leaky-type=downstream"
+    " caps=audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=2"
+    " ! audioresample ! audio/x-raw,rate=48000,channels=2"
+    " ! opusenc name=encoder bitrate=96000 ! rtpopuspay pt=111"
     " ! valve name=gate drop=true drop-mode=forward-sticky-events"
     " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111"
     " ! webrtcbin name=peer bundle-policy=max-bundle";
@@ -31,9 +34,9 @@ void initialiseOnce()
 }
 }
 
-SoundStream::SoundStream(const QString& soundServer, SoundRoutes routes, QObject* parent)
+SoundStream::SoundStream(PieceSoundSocket& pieces, SoundRoutes routes, QObject* parent)
     : QObject(parent)
-    , m_soundServer(soundServer)
+    , m_pieces(pieces)
     , m_relay(std::move(routes.relay))
     , m_local(routes.local)
     , m_remotes(std::move(routes.remotes))
@@ -43,11 +46,14 @@ SoundStream::SoundStream(const QString& soundServer, SoundRoutes routes, QObject
 
 SoundStream::~SoundStream()
 {
+    m_pieces.Listen({});
     if (!m_pipeline)
         return;
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     if (m_peer)
         gst_object_unref(m_peer);
+    if (m_source)
+        gst_object_unref(m_source);
     gst_object_unref(m_pipeline);
 }
 
@@ -60,16 +66,18 @@ bool SoundStream::Start()
         return false;
     }
     g_clear_error(&error);
-    GstElement* source = gst_bin_get_by_name(GST_BIN(m_pipeline), "source");
+    m_source = gst_bin_get_by_name(GST_BIN(m_pipeline), "source");
     m_peer = gst_bin_get_by_name(GST_BIN(m_pipeline), "peer");
-    if (!source || !m_peer) {
-        if (source)
-            gst_object_unref(source);
+    GstElement* encoder = gst_bin_get_by_name(GST_BIN(m_pipeline), "encoder");
+    if (!m_source || !m_peer || !encoder) {
+        if (encoder)
+            gst_object_unref(encoder);
         return false;
     }
-    // Set as properties, never spliced into the pipeline's text.
-    g_object_set(source, "server", ("unix:" + m_soundServer).toUtf8().constData(), nullptr);
-    gst_object_unref(source);
+    gst_util_set_object_arg(G_OBJECT(encoder), "frame-size", std::to_string(PieceSoundSocket::BlockMilliseconds).c_str());
+    gst_object_unref(encoder);
+    g_object_set(m_source, "max-buffers", static_cast<guint64>(100 / PieceSoundSocket::BlockMilliseconds), nullptr);
+    // Set as a property, never spliced into the pipeline's text.
     if (!m_relay.isEmpty())
         g_object_set(m_peer, "turn-server", m_relay.toUtf8().constData(), nullptr);
     if (!limitNetwork())
@@ -87,7 +95,26 @@ bool SoundStream::Start()
     }
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return false;
+    m_pieces.Listen([this](const std::int16_t* block) { push(block); });
     return true;
+}
+
+void SoundStream::push(const std::int16_t* block)
+{
+    GstClock* clock = gst_element_get_clock(m_pipeline);
+    if (!clock)
+        return;
+    const GstClockTime now = gst_clock_get_time(clock) - gst_element_get_base_time(m_pipeline);
+    gst_object_unref(clock);
+    if (m_framesPushed == 0)
+        m_firstBlockTime = now;
+    constexpr gsize bytes = PieceSoundSocket::BlockFrames * 4;
+    GstBuffer* buffer = gst_buffer_new_memdup(block, bytes);
+    // Timed by the samples, not by when each block came: the clock that takes them is steady.
+    GST_BUFFER_PTS(buffer) = m_firstBlockTime + gst_util_uint64_scale(m_framesPushed, GST_SECOND, PieceSoundSocket::Rate);
+    GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(PieceSoundSocket::BlockFrames, GST_SECOND, PieceSoundSocket::Rate);
+    m_framesPushed += PieceSoundSocket::BlockFrames;
+    gst_app_src_push_buffer(GST_APP_SRC(m_source), buffer);
 }
 
 bool SoundStream::limitNetwork()

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "exhibition/CandidateRule.h"
+#include "exhibition/PieceSoundSocket.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+
+#include <cstdint>
 
 typedef struct _GstElement GstElement;
 
@@ -21,8 +24,8 @@ struct SoundRoutes {
     QList<QHostAddress> remotes;
 };
 
-// A session's sound on its way to one page over WebRTC: what plays into the session's sound
-// server, taken from its null sink's monitor, encoded to Opus with little delay and sent by a
+// A session's sound on its way to one page over WebRTC: what its pieces play into the session's
+// sound socket, taken block by block as it comes, encoded to Opus with little delay and sent by a
 // peer connection that offers itself to the page. The offer and the network candidates go out
 // through signals; the page's answer and candidates come in through TakeAnswer and TakeCandidate.
 // Nothing is sent until Release: a browser keeps what comes before its output plays and then
@@ -32,8 +35,8 @@ class SoundStream : public QObject {
     Q_OBJECT
 
 public:
-    // `soundServer` is the session's sound server's socket.
-    SoundStream(const QString& soundServer, SoundRoutes routes, QObject* parent = nullptr);
+    // `pieces` is the session's sound socket, which outlives the stream.
+    SoundStream(PieceSoundSocket& pieces, SoundRoutes routes, QObject* parent = nullptr);
     ~SoundStream() override;
 
     // Starts taking the sound and offering it; false when the pipeline could not be made.
@@ -52,13 +55,19 @@ private:
     bool limitNetwork();
     static void negotiationNeeded(GstElement* peer, SoundStream* self);
     static void candidateFound(GstElement* peer, unsigned lineIndex, char* candidate, SoundStream* self);
+    // On the sound socket's thread: one block into the pipeline, timed by the samples before it.
+    void push(const std::int16_t* block);
 
-    QString m_soundServer;
+    PieceSoundSocket& m_pieces;
     QString m_relay;
     QHostAddress m_local;
     CandidateRule m_remotes;
     GstElement* m_pipeline { nullptr };
     GstElement* m_peer { nullptr };
+    GstElement* m_source { nullptr };
+    // The pipeline's time of the first block pushed, and how many frames went since.
+    std::uint64_t m_firstBlockTime { 0 };
+    std::uint64_t m_framesPushed { 0 };
 };
 
 }

@@ -75,7 +75,7 @@ QByteArray PiecePage(const catalogue::Piece& piece, const FileSet& viewer)
         QStringLiteral("<script type=\"module\" src=\"%1\"></script>\n"
                        "<link rel=\"modulepreload\" href=\"%2\">\n")
             .arg(OwnFiles().Address(QStringLiteral("piece.js")).toHtmlEscaped(), viewerModule),
-        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-viewer=\"%5\" data-state=\"%7\">\n"
+        QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-viewer=\"%5\" data-state=\"%7\"%11>\n"
                        "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">%8</p>"
                        "<a id=\"start-again\" href=\"\" hidden>Recommencer</a><p id=\"fit\"></p>\n"
                        "<button id=\"start-sound\" type=\"button\" hidden>Cliquer pour le son</button>\n"
@@ -88,7 +88,9 @@ QByteArray PiecePage(const catalogue::Piece& piece, const FileSet& viewer)
                 viewerModule, picture(piece),
                 warning.isEmpty() ? QStringLiteral("starting") : QStringLiteral("warning"),
                 warning.isEmpty() ? QStringLiteral("La pièce démarre…") : QStringLiteral("La pièce attend que vous ayez lu l'avertissement."),
-                warningSection(warning), piece.description.toHtmlEscaped()));
+                warningSection(warning), piece.description.toHtmlEscaped(),
+                // A silent piece's session offers no sound: its page waits for none.
+                piece.sounds ? QString() : QStringLiteral(" data-sound=\"none\"")));
 }
 
 QByteArray MessagePage(const QString& title, const QString& message)

@@ -36,6 +36,12 @@ constexpr QSize ThumbnailSize(256, 192);
 constexpr int Columns = 4;
 constexpr int Rows = 2;
 const QString Guide = QStringLiteral("Les flèches choisissent une pièce, Entrée ou un clic la lance, Échap ferme la galerie.");
+
+// A recording's file without its ".mkv": the runner names what it writes beside it after that.
+QString recordingBase(const QString& file)
+{
+    return file.endsWith(QStringLiteral(".mkv"), Qt::CaseInsensitive) ? file.chopped(4) : file;
+}
 }
 
 GalleryWindow::GalleryWindow()
@@ -208,6 +214,15 @@ bool GalleryWindow::replaceRecording(const QString& file)
     question.exec();
     if (question.clickedButton() != replace)
         return false;
+    // What the runner wrote beside the earlier recording goes with it: it would speak of it, and
+    // the runner keeps every file of a recording from the next one.
+    const QString base = recordingBase(file);
+    for (const QString& beside : { QStringLiteral(".live.mkv"), QStringLiteral(".framemd5"), QStringLiteral(".report.json") }) {
+        if (QFileInfo::exists(base + beside) && !QFile::remove(base + beside)) {
+            m_status->setText(QStringLiteral("« %1 » n'a pas pu être remplacé.").arg(file));
+            return false;
+        }
+    }
     if (QFile::remove(file))
         return true;
     m_status->setText(QStringLiteral("« %1 » n'a pas pu être remplacé.").arg(file));
@@ -244,8 +259,12 @@ void GalleryWindow::pieceEnded(int exitCode, QProcess::ExitStatus exitStatus)
     if (status == 0 && !m_recordingFile.isEmpty()) {
         // Also on standard error, beside the runner's own line.
         const QString saved = QStringLiteral("« %1 » a été enregistrée dans « %2 ».").arg(m_running->title, m_recordingFile);
-        m_status->setText(saved);
-        std::fprintf(stderr, "gallery : %s\n", saved.toLocal8Bit().constData());
+        // The runner writes the file's checksums and the run's report beside it, named after it.
+        const QString base = recordingBase(m_recordingFile);
+        const QString beside = QStringLiteral("À côté, ses sommes de contrôle image par image « %1.framemd5 » et le rapport de l'enregistrement « %1.report.json ».")
+                                   .arg(base);
+        m_status->setText(saved + QLatin1Char(' ') + beside);
+        std::fprintf(stderr, "gallery : %s\ngallery : %s\n", saved.toLocal8Bit().constData(), beside.toLocal8Bit().constData());
     } else if (status == 0) {
         m_status->setText(Guide);
     } else {

@@ -1,16 +1,17 @@
 """How late and how steadily a session's sound reaches the browser, in headless Chromium through
-its DevTools protocol (tests/support/cdp.py). Into the sound server of a stillpicture session (a
-silent piece) goes a steady quiet 440 Hz tone with a click (20 ms of loud 1 kHz) every 2 s, for
-the minutes asked (default 1). Both the session's null sink and the browser's (the test desktop's
-sound server) are recorded and read as they come: each click's onset, and every gap (5 ms or more
-of silence in the tone). Printed: for each click the time between the two sinks, its median and
-worst, the medians of the first and the last ten clicks and of every ten minutes (a growing delay
-would show there), and the gaps on either side: a gap on the session's side is the feeder's, one
-only on the browser's side was made on the way, and the browser's own statistics tell where: its
-jitter buffer's concealment (packets late or missing) or its output. With --beside N, N roundgrid
-sessions play in a second browser (sent to a sink of its own) for the whole time. Both recorders
-lag their sinks alike, which the difference cancels to within a few milliseconds. Run on a test
-desktop with sound, from the top folder once the programs are built:
+its DevTools protocol (tests/support/cdp.py). Into the sound socket of a session goes a steady quiet
+440 Hz tone with a click (20 ms of loud 1 kHz) every 2 s, for the minutes asked (default 1), written
+as a piece's sound engine writes it: 10 ms at a time, each write waiting for the session to take
+the last. The session is Kallo0's, played by stillpicture (a silent piece) in a copy of the program
+folder, so that only the tone is heard. The browser's sink (the test desktop's sound server) is
+recorded and read as it comes: each click's onset, and every gap (5 ms or more of silence in the
+tone). Printed: for each click the time from its write to the browser's sink, its median and worst,
+the medians of the first and the last ten clicks and of every ten minutes (a growing delay would
+show there), the gaps at the browser's sink, and the browser's own statistics of where they were
+made: its jitter buffer's concealment (packets late or missing) or its output. With --beside N, N
+roundgrid sessions play in a second browser (sent to a sink of its own) for the whole time. The
+recorder lags its sink by a few milliseconds. Run on a test desktop with sound, from the top folder
+once the programs are built:
   tests/xsession --sound -- python3 bench/exhibition/sound.py build/bin [--minutes M] [--beside N]"""
 
 import argparse
@@ -19,6 +20,8 @@ import bisect
 import glob
 import math
 import os
+import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -44,13 +47,37 @@ GAP = RATE // 200
 ORIGIN_WINDOW = 30.0
 
 
-class Recorder:
+class Arrivals:
+    """When each piece of a sound came, to find when one of its samples did."""
+
+    def __init__(self):
+        self.count = 0
+        self.arrival_times, self.arrival_counts = [], []
+
+    def arrived(self, frames):
+        self.count += frames
+        self.arrival_times.append(time.monotonic())
+        self.arrival_counts.append(self.count)
+
+    def settle(self):
+        self.starts = [at - count / RATE for at, count in zip(self.arrival_times, self.arrival_counts)]
+
+    def time_of(self, index):
+        """When a sample came. Each piece is seen as it comes, or later when this reader was held
+        up, so each gives the sound's start no earlier than it was; the earliest of those around
+        the sample (half a minute either way) is the closest."""
+        at = min(bisect.bisect_right(self.arrival_counts, index), len(self.starts) - 1)
+        first = bisect.bisect_left(self.arrival_times, self.arrival_times[at] - ORIGIN_WINDOW / 2)
+        last = bisect.bisect_right(self.arrival_times, self.arrival_times[at] + ORIGIN_WINDOW / 2)
+        return min(self.starts[first:last]) + index / RATE
+
+
+class Recorder(Arrivals):
     """Records a sink's monitor, finding click onsets and gaps in the tone as the sound comes, and
     keeping when each piece of the recording arrived."""
 
     def __init__(self, server, device):
-        self.count = 0
-        self.arrival_times, self.arrival_counts = [], []
+        super().__init__()
         self.onset_indices, self.gaps = [], []
         self._last_loud = -RATE
         self._quiet_from = None
@@ -71,37 +98,28 @@ class Recorder:
             usable = len(chunk) - len(chunk) % 4
             rest = chunk[usable:]
             samples = array.array("h", chunk[:usable])
+            index = self.count
             for value in samples[0::2]:
                 loudness = abs(value)
                 if loudness >= LOUD:
-                    if self.count - self._last_loud >= RATE // 2:
-                        self.onset_indices.append(self.count)
-                    self._last_loud = self.count
+                    if index - self._last_loud >= RATE // 2:
+                        self.onset_indices.append(index)
+                    self._last_loud = index
                 if loudness >= QUIET:
                     self._heard_tone = True
-                    if self._quiet_from is not None and self.count - self._quiet_from >= GAP:
-                        self.gaps.append((self._quiet_from, self.count - self._quiet_from))
+                    if self._quiet_from is not None and index - self._quiet_from >= GAP:
+                        self.gaps.append((self._quiet_from, index - self._quiet_from))
                     self._quiet_from = None
                 elif self._heard_tone and self._quiet_from is None:
-                    self._quiet_from = self.count
-                self.count += 1
-            self.arrival_times.append(time.monotonic())
-            self.arrival_counts.append(self.count)
+                    self._quiet_from = index
+                index += 1
+            self.arrived(index - self.count)
 
     def stop(self):
         self.process.terminate()
         self.thread.join()
         self.process.wait()
-        self.starts = [at - count / RATE for at, count in zip(self.arrival_times, self.arrival_counts)]
-
-    def time_of(self, index):
-        """When a sample reached the sink. Each piece of the recording is read as it comes, or later
-        when this reader was held up, so each gives the recording's start no earlier than it was;
-        the earliest of those around the sample (half a minute either way) is the closest."""
-        at = min(bisect.bisect_right(self.arrival_counts, index), len(self.starts) - 1)
-        first = bisect.bisect_left(self.arrival_times, self.arrival_times[at] - ORIGIN_WINDOW / 2)
-        last = bisect.bisect_right(self.arrival_times, self.arrival_times[at] + ORIGIN_WINDOW / 2)
-        return min(self.starts[first:last]) + index / RATE
+        self.settle()
 
     def onsets(self):
         """The times (monotonic) at which clicks begin."""
@@ -124,15 +142,24 @@ def click_sequence(click=True):
     return one.tobytes()
 
 
-def feed(player, clicks_wanted):
-    """The tone alone (the player takes it as it plays it) until the clicks are wanted, then the
-    tone with its clicks."""
+BLOCK = 4 * RATE // 100
+
+
+def feed(sound, written, clicks_wanted):
+    """The tone alone until the clicks are wanted, then the tone with its clicks, 10 ms a write,
+    each as the session takes it; `written` keeps when each went, and where each click starts."""
     quiet, sequence = click_sequence(click=False), click_sequence()
     while not clicks_wanted.is_set():
-        player.stdin.write(quiet)
+        for at in range(0, len(quiet), BLOCK):
+            sound.sendall(quiet[at:at + BLOCK])
+            written.arrived(BLOCK // 4)
     for _ in range(CLICKS):
-        player.stdin.write(sequence)
-    player.stdin.close()
+        written.onset_indices.append(written.count)
+        for at in range(0, len(sequence), BLOCK):
+            sound.sendall(sequence[at:at + BLOCK])
+            written.arrived(BLOCK // 4)
+    sound.close()
+    written.settle()
 
 
 # What the browser's receiving side made up or dropped: the jitter buffer's concealment (packets
@@ -174,7 +201,14 @@ def median(values):
 
 work = tempfile.mkdtemp(prefix="exhibition-sound-")
 os.chmod(work, 0o1777)
-server = subprocess.Popen([os.path.join(programs, "exhibition"), "--port", "0",
+# The programs, linked where they are (a session's user must reach them as it reaches those), but
+# Kallo0, which is stillpicture: a session with a sound socket that no piece plays into.
+copy = tempfile.mkdtemp(prefix="sound-bench-", dir=os.path.dirname(programs))
+os.chmod(copy, 0o755)
+subprocess.run(["cp", "-al", programs + "/.", copy], check=True)
+os.remove(os.path.join(copy, "Kallo0"))
+shutil.copy2(os.path.join(programs, "stillpicture"), os.path.join(copy, "Kallo0"))
+server = subprocess.Popen([os.path.join(copy, "exhibition"), "--port", "0",
                            "--time-limit", str(int(arguments.minutes) + 10),
                            "--sessions", str(arguments.beside + 1)],
                           stdout=subprocess.PIPE, text=True, env=dict(os.environ, TMPDIR=work))
@@ -193,38 +227,39 @@ try:
                 raise SystemExit("a roundgrid page's sound never started")
     with Browser(["--autoplay-policy=no-user-gesture-required"]) as browser:
         sockets_before = set(glob.glob(os.path.join(work, "exhibition-*", "sound")))
-        page = browser.open(f"{base}/piece/stillpicture", KEEP_PEERS)
+        page = browser.open(f"{base}/piece/kallo0", KEEP_PEERS)
         # The tone plays from the session's start, as a piece's sound engine does.
-        session = None
+        sound = None
         for _ in range(600):
             new_sockets = set(glob.glob(os.path.join(work, "exhibition-*", "sound"))) - sockets_before
             if new_sockets:
-                session = "unix:" + new_sockets.pop()
+                sound = socket.socket(socket.AF_UNIX)
+                # As small a buffer as the engine's own (SocketOutput).
+                sound.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 2048)
+                sound.connect(new_sockets.pop())
                 break
             time.sleep(0.1)
-        if not session:
-            raise SystemExit("the page's session has no sound server")
-        player = subprocess.Popen(["pacat", f"--server={session}", "--playback", "--format=s16le", f"--rate={RATE}",
-                                   "--channels=2", "--latency-msec=200", "--raw"], stdin=subprocess.PIPE)
+        if not sound:
+            raise SystemExit("the page's session has no sound socket")
+        written = Arrivals()
+        written.onset_indices = []
         clicks_wanted = threading.Event()
-        feeder = threading.Thread(target=feed, args=(player, clicks_wanted))
+        feeder = threading.Thread(target=feed, args=(sound, written, clicks_wanted))
         feeder.start()
         if not page.wait_for("document.body.dataset.sound === 'playing'", 60):
             clicks_wanted.set()
             raise SystemExit("the page's sound never started")
         heard = Recorder(os.environ["PULSE_SERVER"], "pieces.monitor")
-        played = Recorder(session, "piece.monitor")
         # The browser's buffer settles within its first second.
         time.sleep(2)
         clicks_wanted.set()
         feeder.join()
-        player.wait()
         time.sleep(1)
-        played.stop()
         heard.stop()
         receiving = page.evaluate(RECEIVING_STATS)
         page.close()
-    played_onsets, heard_onsets = played.onsets(), heard.onsets()
+    played_onsets = [written.time_of(index) for index in written.onset_indices]
+    heard_onsets = heard.onsets()
     delays = []
     for onset in played_onsets:
         later = [h - onset for h in heard_onsets if 0 <= h - onset < 1]
@@ -237,7 +272,7 @@ try:
           f" clicks played {len(played_onsets)}, heard {len(delays)}")
     start = delays[0][0]
     worst_at, worst = max(delays, key=lambda delay: delay[1])
-    print(f"session sink to browser sink: median {median(values):.0f} ms,"
+    print(f"session socket to browser sink: median {median(values):.0f} ms,"
           f" worst {worst:.0f} ms (click {delays.index((worst_at, worst)) + 1}, {worst_at - start:.0f} s in),"
           f" first ten {median(values[:10]):.0f} ms, last ten {median(values[-10:]):.0f} ms")
     print("first clicks: " + " ".join(f"{delay:.0f}" for _, delay in delays[:5]) + " ms")
@@ -247,10 +282,9 @@ try:
             print(f"  minutes {minute:>2}-{minute + 10:<2}: median {median(block):.0f} ms, worst {max(block):.0f} ms")
     # The tone runs from the first click to two seconds after the last.
     first, last = played_onsets[0], played_onsets[-1] + SPACING - 0.1
-    for name, recorder, shift in (("session", played, 0), ("browser", heard, median(values) / 1000)):
-        gaps = recorder.gaps_within(first + shift, last + shift)
-        longest = max((length for _, length in gaps), default=0)
-        print(f"gaps in the tone at the {name}'s sink: {len(gaps)}, longest {longest:.0f} ms")
+    gaps = heard.gaps_within(first + median(values) / 1000, last + median(values) / 1000)
+    longest = max((length for _, length in gaps), default=0)
+    print(f"gaps in the tone at the browser's sink: {len(gaps)}, longest {longest:.0f} ms")
     print_receiving(receiving)
 finally:
     if beside_browser:
@@ -259,4 +293,4 @@ finally:
         subprocess.run(["pactl", "unload-module", beside_sink])
     server.terminate()
     server.wait(30)
-    subprocess.run(["rm", "-rf", work])
+    subprocess.run(["rm", "-rf", work, copy])

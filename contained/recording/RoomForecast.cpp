@@ -1,8 +1,24 @@
 #include "contained/recording/RoomForecast.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <sys/statvfs.h>
 
 namespace contained {
+
+namespace {
+constexpr qint64 RoomReserve = 256LL * 1024 * 1024;
+}
+
+Room RoomOn(const QString& folder)
+{
+    struct statvfs disk {};
+    if (statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return {};
+    const auto blockBytes = static_cast<qint64>(disk.f_frsize);
+    return { static_cast<qint64>(disk.f_bavail) * blockBytes, std::min(RoomReserve, static_cast<qint64>(disk.f_blocks) * blockBytes / 4) };
+}
 
 bool RoomForecast::MustStop(qint64 atMs, qint64 free)
 {

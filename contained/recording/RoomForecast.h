@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace contained {
+
+// The room left on a disk, and what a recording leaves free there.
+struct Room {
+    // Unknown (-1) when the disk cannot be asked.
+    qint64 free { -1 };
+    qint64 reserve { 0 };
+};
+
+// The room on the disk that holds `folder`: a few seconds of pictures that do not compress are
+// kept free, or a quarter of a small disk.
+Room RoomOn(const QString& folder);
 
 // Whether a recording must stop now for the disk to keep its reserve: from the free room seen at
 // each look, the fastest the disk has filled between two looks, and how long the encoder may still

@@ -1,17 +1,24 @@
 #include "contained/recording/RunRecording.h"
 
 #include "contained/check/RunCheck.h"
+#include "contained/recording/ArchiveBag.h"
+#include "contained/recording/FileUrl.h"
+#include "contained/recording/FrameChecksums.h"
+#include "contained/recording/RunReport.h"
 #include "contained/check/ExitStatus.h"
 #include "desktop/GroupEnding.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace contained {
@@ -29,21 +36,11 @@ constexpr desktop::GroupEnding AsOnCtrlC { SIGINT, false, FinishMs };
 constexpr int RoomCheckMs = 250;
 // How long the encoder may still write once asked to finish: the pictures it holds, the index.
 constexpr int FinishWritingMs = 500;
-// What the recording leaves free on its disk: room for a few seconds of pictures that do not
-// compress. A small disk keeps a quarter of its size instead.
-constexpr qint64 RoomReserve = 256LL * 1024 * 1024;
 
 QString baseOf(const QString& file)
 {
     const QString absolute = QFileInfo(file).absoluteFilePath();
     return absolute.endsWith(QStringLiteral(".mkv"), Qt::CaseInsensitive) ? absolute.chopped(4) : absolute;
-}
-
-// FFmpeg reads a name with a colon in it as a protocol's address: a path of the user's is given
-// as a file's, whatever it holds.
-QString fileUrl(const QString& path)
-{
-    return QStringLiteral("file:") + path;
 }
 
 QString lastLine(const QByteArray& text)
@@ -52,24 +49,21 @@ QString lastLine(const QByteArray& text)
     return QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last().trimmed());
 }
 
-struct Room {
-    qint64 free { -1 };
-    qint64 reserve { 0 };
-};
+// What a recording writes beside its archive file, named after it: kept, as the file is, from
+// being replaced by the next recording.
+const QStringList BesideFiles { QStringLiteral(".live.mkv"), QStringLiteral(".framemd5"), QStringLiteral(".report.json") };
 
-// The room left on the disk that holds `folder`, and what the recording leaves free there; no
-// free room known when the disk cannot be asked.
-Room roomOn(const QString& folder)
+// The user's display, and its screen's size, as the tags and the report name it.
+QString shownOn()
 {
-    struct statvfs disk {};
-    if (statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
-        return {};
-    const auto blockBytes = static_cast<qint64>(disk.f_frsize);
-    return { static_cast<qint64>(disk.f_bavail) * blockBytes, std::min(RoomReserve, static_cast<qint64>(disk.f_blocks) * blockBytes / 4) };
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QString name = qEnvironmentVariableIsSet("DISPLAY") ? qEnvironmentVariable("DISPLAY") : qEnvironmentVariable("WAYLAND_DISPLAY");
+    return screen ? QStringLiteral("%1 (%2, %3x%4)").arg(name, QGuiApplication::platformName()).arg(screen->size().width()).arg(screen->size().height())
+                  : name;
 }
 }
 
-std::optional<Refusal> CheckRecording(const QString& file, bool webCopy)
+std::optional<Refusal> CheckRecording(const QString& file, bool webCopy, const QString& archiveFolder)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
         return Refusal { StatusRecordingFailed, QStringLiteral("FFmpeg est introuvable, l'enregistrement est impossible ; "
@@ -79,7 +73,7 @@ std::optional<Refusal> CheckRecording(const QString& file, bool webCopy)
                                                     .arg(QFileInfo(file).absoluteFilePath()) };
     const QString base = baseOf(file);
     // A person's recording is never lost to the next one.
-    for (const QString& made : webCopy ? QStringList { QStringLiteral(".mkv"), QStringLiteral(".webm") } : QStringList { QStringLiteral(".mkv") }) {
+    for (const QString& made : QStringList { QStringLiteral(".mkv") } + BesideFiles + (webCopy ? QStringList { QStringLiteral(".webm") } : QStringList {})) {
         if (QFileInfo(base + made).exists() && !QFileInfo(base + made).isDir())
             return Refusal { StatusRecordingFailed, QStringLiteral("« %1%2 » existe déjà et ne sera pas remplacé : choisissez un autre nom, "
                                                                    "ou supprimez d'abord l'ancien enregistrement.")
@@ -92,15 +86,21 @@ std::optional<Refusal> CheckRecording(const QString& file, bool webCopy)
         return Refusal { StatusRecordingFailed, QStringLiteral("impossible d'écrire dans le dossier « %1 ».").arg(folder.filePath()) };
     if (QFileInfo(base + QStringLiteral(".mkv")).isDir())
         return Refusal { StatusRecordingFailed, QStringLiteral("« %1.mkv » est un dossier.").arg(base) };
-    if (const Room room = roomOn(folder.filePath()); room.free >= 0 && room.free < room.reserve)
+    if (const Room room = RoomOn(folder.filePath()); room.free >= 0 && room.free < room.reserve)
         return Refusal { StatusRecordingFailed, QStringLiteral("le disque où est « %1 » est presque plein, l'enregistrement est impossible.").arg(folder.filePath()) };
+    if (!archiveFolder.isEmpty()) {
+        if (const std::optional<QString> refusal = BagFolderRefusal(archiveFolder))
+            return Refusal { StatusRecordingFailed, *refusal };
+    }
     return std::nullopt;
 }
 
-RunRecording::RunRecording(const QString& file, bool webCopy, QObject* parent)
+RunRecording::RunRecording(const QString& file, bool webCopy, const QString& archiveFolder, const catalogue::Piece& piece, QObject* parent)
     : QObject(parent)
     , m_base(baseOf(file))
     , m_webCopy(webCopy)
+    , m_archiveFolder(archiveFolder.isEmpty() ? QString() : QFileInfo(archiveFolder).absoluteFilePath())
+    , m_piece(piece)
     , m_grabber(QSize(FrameWidth, FrameHeight), FramesPerSecond)
 {
     m_firstPicture.setSingleShot(true);
@@ -113,7 +113,7 @@ RunRecording::RunRecording(const QString& file, bool webCopy, QObject* parent)
 RunRecording::~RunRecording()
 {
     Finish();
-    StopWebCopy();
+    StopAfterRun();
 }
 
 void RunRecording::Start(const QString& display)
@@ -159,6 +159,9 @@ void RunRecording::Start(const QString& display)
         m_encoderErrors = (m_encoderErrors + m_encoder.readAllStandardError()).right(4000);
     });
     connect(&m_encoder, &QProcess::finished, this, &RunRecording::encoderEnded);
+    m_started = QDateTime::currentDateTime();
+    m_display = QStringLiteral("écran imbriqué %1 (%2x%3), montré sur %4").arg(display).arg(FrameWidth).arg(FrameHeight).arg(shownOn());
+    m_tags = tagArguments(m_display);
     m_encoder.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")), encoderArguments(PictureDescriptor));
     close(pipeRead);
     if (!m_encoder.waitForStarted()) {
@@ -185,7 +188,7 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
     // The sound keeps the clock's time of its arrival (-copyts), brought back to the pictures'
     // origin: the grabber's first tick.
     const QString origin = QString::number(static_cast<double>(m_grabber.StartedAt()) / 1e6, 'f', 6);
-    return {
+    return QStringList {
         QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
         QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-stats_period"), QStringLiteral("0.2"),
@@ -209,13 +212,26 @@ QStringList RunRecording::encoderArguments(int pictureDescriptor) const
         // Each picture on the grid of 30 a second, at the tick it was taken on: a tick the grabber
         // left out (a busy machine) is a gap, not a copy that the encoder would work on too.
         QStringLiteral("-fps_mode"), QStringLiteral("vfr"), QStringLiteral("-r"), QString::number(FramesPerSecond),
-        // FFV1 keeps every pixel in RGB as it is; slices and threads share the work between cores.
-        QStringLiteral("-c:v"), QStringLiteral("ffv1"), QStringLiteral("-level"), QStringLiteral("3"),
-        QStringLiteral("-slices"), QStringLiteral("4"), QStringLiteral("-slicecrc"), QStringLiteral("1"),
+        // Lossless H.264 in RGB keeps every pixel as it is, at a few milliseconds a picture (FFV1
+        // takes several times that): the archive file is made from it once the run is over.
+        QStringLiteral("-c:v"), QStringLiteral("libx264rgb"), QStringLiteral("-qp"), QStringLiteral("0"),
+        QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
+        // Two threads: one would fall behind on a busy machine, and the encoder's own choice (one
+        // and a half a core) spends more on handing pictures round than it saves.
         QStringLiteral("-threads"), QStringLiteral("2"),
-        QStringLiteral("-g"), QString::number(FramesPerSecond), QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
         QStringLiteral("-c:a"), QStringLiteral("flac"), QStringLiteral("-shortest"),
-        QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("-y"), fileUrl(m_base + QStringLiteral(".mkv")),
+    } + m_tags + QStringList {
+        QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("-y"), FileUrl(LiveFileName()),
+    };
+}
+
+QStringList RunRecording::tagArguments(const QString& display) const
+{
+    return {
+        QStringLiteral("-metadata"), QStringLiteral("title=") + m_piece.title,
+        QStringLiteral("-metadata"), QStringLiteral("DATE_RECORDED=") + DatedIso(m_started),
+        QStringLiteral("-metadata"), QStringLiteral("RECORDED_WITH=contained (pièces audiovisuelles %1)").arg(QStringLiteral(PIECES_VERSION)),
+        QStringLiteral("-metadata"), QStringLiteral("DISPLAY=") + display,
     };
 }
 
@@ -242,7 +258,7 @@ void RunRecording::encoderEnded()
         return;
     m_encoderErrors += m_encoder.readAllStandardError();
     if (m_encoderErrors.contains("No space left on device")) {
-        fail(QStringLiteral("le disque est plein : l'enregistrement s'est arrêté ; ce qui a été enregistré est dans « %1.mkv ».").arg(m_base));
+        fail(QStringLiteral("le disque est plein : l'enregistrement s'est arrêté ; ce qui a été enregistré est dans « %1 ».").arg(LiveFileName()));
         return;
     }
     fail(QStringLiteral("FFmpeg s'est arrêté pendant l'enregistrement : %1").arg(lastLine(m_encoderErrors)));
@@ -250,7 +266,7 @@ void RunRecording::encoderEnded()
 
 void RunRecording::checkRoom()
 {
-    const Room room = roomOn(QFileInfo(m_base).absolutePath());
+    const Room room = RoomOn(QFileInfo(m_base).absolutePath());
     if (room.free < 0)
         return;
     if (!m_roomForecast) {
@@ -261,8 +277,8 @@ void RunRecording::checkRoom()
         return;
     Finish();
     fail(QStringLiteral("le disque est presque plein : l'enregistrement s'est arrêté au bout de %1 s ; ce qui a été "
-                        "enregistré reste lisible dans « %2.mkv ».")
-             .arg(QString::number(static_cast<double>(m_recordedUs) / 1e6, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), m_base));
+                        "enregistré reste lisible dans « %2 ».")
+             .arg(QString::number(static_cast<double>(m_recordedUs) / 1e6, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), LiveFileName()));
 }
 
 void RunRecording::Finish()
@@ -270,6 +286,7 @@ void RunRecording::Finish()
     if (m_finishing)
         return;
     m_finishing = true;
+    m_ended = QDateTime::currentDateTime();
     m_firstPicture.stop();
     m_room.stop();
     if (m_soundDelay)
@@ -279,18 +296,62 @@ void RunRecording::Finish()
     m_grabber.Stop();
     if (m_encoder.state() != QProcess::NotRunning && !m_encoder.waitForFinished(FinishMs)
         && !desktop::EndGroupNow(m_encoder, static_cast<pid_t>(m_encoderGroup), AsOnCtrlC))
-        fail(QStringLiteral("FFmpeg ne s'arrêtait pas ; la fin de « %1.mkv » peut manquer.").arg(m_base));
+        fail(QStringLiteral("FFmpeg ne s'arrêtait pas ; la fin de « %1 » peut manquer.").arg(LiveFileName()));
     m_sink.Close();
     m_guardian.StandDown();
     m_encoderErrors += m_encoder.readAllStandardError();
     if (m_encoderErrors.contains("No space left on device"))
-        fail(QStringLiteral("le disque est plein : « %1.mkv » peut être incomplet.").arg(m_base));
+        fail(QStringLiteral("le disque est plein : « %1 » peut être incomplet.").arg(LiveFileName()));
 }
 
-void RunRecording::MakeWebCopy()
+void RunRecording::Complete(int status, const QString& ending)
 {
-    if (!m_webCopy || m_failed || !QFileInfo(m_base + QStringLiteral(".mkv")).isFile()) {
-        emit WebCopyDone(false);
+    if (m_failed || !QFileInfo(LiveFileName()).isFile()) {
+        emit Completed(false);
+        return;
+    }
+    m_master = std::make_unique<MasterFile>(LiveFileName(), FileName(), m_base + QStringLiteral(".framemd5"), m_tags, m_recordedUs);
+    connect(m_master.get(), &MasterFile::Made, this, [this, status, ending] { masterMade(status, ending); });
+    connect(m_master.get(), &MasterFile::Failed, this, [this](const QString& message) {
+        fail(message);
+        emit Completed(false);
+    });
+    m_master->Start();
+}
+
+void RunRecording::masterMade(int status, const QString& ending)
+{
+    QFile::remove(LiveFileName());
+    const QString checksums = m_base + QStringLiteral(".framemd5");
+    const QString report = m_base + QStringLiteral(".report.json");
+    QFile checksumFile(checksums);
+    const std::optional<FrameChecksums> contents = checksumFile.open(QIODevice::ReadOnly)
+        ? ReadFrameChecksums(checksumFile.readAll(), FramesPerSecond) : std::nullopt;
+    QSaveFile reportFile(report);
+    const RunReport facts { m_piece.name, m_piece.title, m_started, m_ended, status, ending, m_display, m_grabber.ScreenSizes(), contents.value_or(FrameChecksums {}) };
+    if (!contents || !reportFile.open(QIODevice::WriteOnly) || reportFile.write(ReportJson(facts, FramesPerSecond)) < 0 || !reportFile.commit()) {
+        fail(QStringLiteral("le rapport « %1 » n'a pas pu être écrit.").arg(report));
+        emit Completed(false);
+        return;
+    }
+    std::fprintf(stderr, "contained : enregistré dans « %s ».\n", FileName().toLocal8Bit().constData());
+    std::fprintf(stderr, "contained : à côté, ses sommes de contrôle image par image « %s » et le rapport de l'enregistrement « %s ».\n",
+        checksums.toLocal8Bit().constData(), report.toLocal8Bit().constData());
+    if (!m_archiveFolder.isEmpty()) {
+        if (const std::optional<QString> refusal = PackBag(m_archiveFolder, { FileName(), checksums, report }, m_piece.title)) {
+            fail(*refusal);
+            emit Completed(false);
+            return;
+        }
+        std::fprintf(stderr, "contained : archive BagIt dans « %s ».\n", m_archiveFolder.toLocal8Bit().constData());
+    }
+    makeWebCopy();
+}
+
+void RunRecording::makeWebCopy()
+{
+    if (!m_webCopy) {
+        emit Completed(true);
         return;
     }
     std::fprintf(stderr, "contained : copie pour le web dans « %s.webm »…\n", m_base.toLocal8Bit().constData());
@@ -302,12 +363,13 @@ void RunRecording::MakeWebCopy()
         const bool made = status == QProcess::NormalExit && code == 0;
         if (!made)
             std::fprintf(stderr, "contained : la copie pour le web n'a pas pu être faite entièrement.\n");
-        emit WebCopyDone(made);
+        // The archive file is made, whatever became of its light copy.
+        emit Completed(true);
     });
     m_webEncoder.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
         { QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
             QStringLiteral("-loglevel"), QStringLiteral("error"),
-            QStringLiteral("-i"), fileUrl(m_base + QStringLiteral(".mkv")),
+            QStringLiteral("-i"), FileUrl(m_base + QStringLiteral(".mkv")),
             QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-b:v"), QStringLiteral("0"),
             // The encoder's quickest settings: about half the work of its "good" ones, for a
             // slightly larger file, so that the copy does not keep the user waiting long.
@@ -317,11 +379,13 @@ void RunRecording::MakeWebCopy()
             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
             QStringLiteral("-filter:a"), QStringLiteral("asetpts=N/SR/TB+STARTPTS"),
             QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-b:a"), QStringLiteral("128k"),
-            QStringLiteral("-f"), QStringLiteral("webm"), QStringLiteral("-y"), fileUrl(m_base + QStringLiteral(".webm")) });
+            QStringLiteral("-f"), QStringLiteral("webm"), QStringLiteral("-y"), FileUrl(m_base + QStringLiteral(".webm")) });
 }
 
-void RunRecording::StopWebCopy()
+void RunRecording::StopAfterRun()
 {
+    if (m_master)
+        m_master->Stop();
     if (m_webEncoder.state() != QProcess::NotRunning)
         desktop::EndGroupNow(m_webEncoder, static_cast<pid_t>(m_webEncoder.processId()), AsOnCtrlC);
 }

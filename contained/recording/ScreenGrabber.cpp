@@ -180,6 +180,19 @@ void ScreenGrabber::Stop()
     m_output = -1;
 }
 
+std::vector<QSize> ScreenGrabber::ScreenSizes() const
+{
+    const std::lock_guard lock(m_sizesLock);
+    return m_screenSizes;
+}
+
+void ScreenGrabber::noteSize(QSize size)
+{
+    const std::lock_guard lock(m_sizesLock);
+    if (std::find(m_screenSizes.begin(), m_screenSizes.end(), size) == m_screenSizes.end())
+        m_screenSizes.push_back(size);
+}
+
 void ScreenGrabber::write()
 {
     // A reader gone makes writes fail here, instead of ending the runner by SIGPIPE.
@@ -234,8 +247,10 @@ void ScreenGrabber::grab(void* opened)
             std::uint8_t* frame = !shot && taken ? nullptr : m_queue.Blank();
             if (!frame)
                 continue;
-            if (shot)
+            if (shot) {
                 placeScreen(*shot, frame, frameWidth, frameHeight);
+                noteSize(QSize(shot->width, shot->height));
+            }
             if (XFixesCursorImage* cursor = XFixesGetCursorImage(display)) {
                 drawCursor(*cursor, (frameWidth - std::min(screen.width, frameWidth)) / 2,
                     (frameHeight - std::min(screen.height, frameHeight)) / 2, frame, frameWidth, frameHeight);

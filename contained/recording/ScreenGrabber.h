@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace contained {
 
@@ -38,8 +40,11 @@ public:
     // Takes no more pictures, writes those waiting while the reader reads them, then closes the
     // descriptor: the reader sees the end of its input.
     void Stop();
+    // The sizes the screen had while it was taken, each once, in the order they came.
+    std::vector<QSize> ScreenSizes() const;
 
 private:
+    void noteSize(QSize size);
     void grab(void* display);
     void write();
 
@@ -57,6 +62,8 @@ private:
     std::atomic<bool> m_writerEnded { false };
     // Once stopping, until when the writer still writes what waits (monotonic nanoseconds).
     std::atomic<std::int64_t> m_drainUntil { INT64_MAX };
+    mutable std::mutex m_sizesLock;
+    std::vector<QSize> m_screenSizes;
 };
 
 }

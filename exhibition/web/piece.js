@@ -80,7 +80,8 @@ function showSession(token, cutSince) {
     const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
     const socket = new WebSocket(`${scheme}://${location.host}/vnc/${token}`);
     socket.binaryType = 'arraybuffer';
-    hearSound(socket);
+    if (document.body.dataset.sound !== 'none')
+        hearSound(socket);
     const viewer = new RFB(screen, socket, { shared: true });
     // The page scales the piece's screen to the window; the piece's screen keeps its size.
     viewer.resizeSession = false;
@@ -117,7 +118,8 @@ function showSession(token, cutSince) {
 
 // The piece's sound, offered by the server over WebRTC once the socket is open: the offer and
 // the candidates come as text messages, the answer and the page's candidates go back so. The
-// page's state for it, in the body's data-sound, is waiting, playing or blocked (a click is needed).
+// page's state for it, in the body's data-sound, is waiting, playing or blocked (a click is needed);
+// a piece that makes no sound has none offered, and its page's data-sound says none from the start.
 function hearSound(socket) {
     const audio = document.getElementById('sound');
     const button = document.getElementById('start-sound');

@@ -28,11 +28,18 @@ constexpr const char* ServerLatencyMilliseconds = "90";
 // without a sound server.
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) { }
 
+// The socket the mix goes to instead of SDL's output, when set.
+constexpr const char* SoundSocketVariable = "PIECES_SOUND_SOCKET";
+
 }
 
 
 bool OutputDevice::open(int device, Mixer& mixer)
 {
+    if (const char* socket = std::getenv(SoundSocketVariable)) {
+        m_toSocket = device <= 1 && m_socket.open(socket, mixer);
+        return m_toSocket;
+    }
     // SDL would otherwise catch SIGINT and SIGTERM for an event queue nobody reads, and the
     // program would no longer end on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -68,17 +75,25 @@ bool OutputDevice::open(int device, Mixer& mixer)
 
 bool OutputDevice::start()
 {
+    if (m_toSocket)
+        return m_socket.start();
     SDL_PauseAudioDevice(m_device, 0);
     return SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING;
 }
 
 void OutputDevice::stop()
 {
+    if (m_toSocket) {
+        m_socket.stop();
+        return;
+    }
     SDL_PauseAudioDevice(m_device, 1);
 }
 
 void OutputDevice::close()
 {
+    m_socket.close();
+    m_toSocket = false;
     if (m_device)
         SDL_CloseAudioDevice(m_device);
     m_device = 0;
@@ -86,6 +101,10 @@ void OutputDevice::close()
 
 void OutputDevice::waitForCallback()
 {
+    if (m_toSocket) {
+        m_socket.waitForCallback();
+        return;
+    }
     const std::uint64_t epoch = m_callbackEpoch.load();
     if (epoch % 2 == 0)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audioengine/SocketOutput.h"
+
 #include <SDL_audio.h>
 
 #include <atomic>
@@ -9,7 +11,9 @@ namespace audioengine {
 
 class Mixer;
 
-// The SDL output: 44100 Hz, 16-bit signed stereo, opened paused; its callback plays a mixer.
+// The SDL output: 44100 Hz, 16-bit signed stereo, opened paused; its callback plays a mixer. Where
+// the environment names a sound socket (PIECES_SOUND_SOCKET, as a web exhibition's session does),
+// the mix goes to that socket instead (SocketOutput), the one device there is.
 class OutputDevice {
 public:
     OutputDevice() = default;
@@ -36,6 +40,8 @@ public:
 private:
     static void SDLCALL callback(void* device, Uint8* bytes, int length);
 
+    SocketOutput m_socket;
+    bool m_toSocket = false;
     SDL_AudioDeviceID m_device = 0;
     Mixer* m_mixer = nullptr;
     std::atomic<std::uint64_t> m_callbackEpoch { 0 }; // odd while the callback runs

@@ -22,11 +22,12 @@ std::vector<Piece> readCatalogue()
     const qsizetype line = column("line");
     const qsizetype description = column("description");
     const qsizetype flashes = column("flashes");
+    const qsizetype sound = column("sound");
     std::vector<Piece> pieces;
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QStringList fields = rows[i].split(QLatin1Char('\t'));
         pieces.push_back({ fields.value(name), fields.value(id), fields.value(title), fields.value(line),
-            fields.value(description), ReadFlashFigures(fields.value(flashes)) });
+            fields.value(description), ReadFlashFigures(fields.value(flashes)), fields.value(sound) == QLatin1String("yes") });
     }
     return pieces;
 }

@@ -34,6 +34,8 @@ struct Piece {
     // What one sees and hears, in a few French sentences.
     QString description;
     FlashFigures flashes;
+    // Whether it makes any sound: a piece that makes none needs no sound path at all.
+    bool sounds { false };
 };
 
 // The figures of a "flashes" field; all nought where it says nothing readable.

@@ -4,19 +4,25 @@
 # the runner), and leaves FILE.mkv complete: FFV1 at 1024x768 and FLAC at 44100 Hz in stereo,
 # decodable to its end, with pictures from its start on, the nested screen's pixel for pixel (the
 # cursor the nested server draws, which its screenshots leave out, aside), its sound the piece's
-# only, while the test desktop's output still hears it. A disk that fills up while recording stops
-# it with a French message and status 4, what was recorded still playable. Then the refusals: no
-# FFmpeg, no folder to write in, an earlier recording of the same name, a folder as the file.
+# only, while the test desktop's output still hears it. Beside it, FILE.framemd5 is what FFmpeg
+# makes of the file, FILE.report.json tells the run, the live capture is gone, and the file meets
+# the MediaConch policy of the package; with --archive, the three are a BagIt bag that validates,
+# and does no longer with one byte changed. A run killed outright leaves its live capture whole. A
+# disk that fills up while recording, or while the archive file is made, stops it with a French
+# message and status 4, what was recorded still playable. Then the refusals: no FFmpeg, no folder
+# to write in, an earlier recording of the same name, a folder as the file, a bag's folder in use.
 # With --web-copy, FILE.webm follows, in VP9 and Opus, as long as the recording.
 # One row a case: piece | what happens during the run | how the run ends | runner options.
-# e2e_record.sh <contained>
+# e2e_record.sh <contained> <MediaConch policy>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/../support/catalogue.sh"
+support=$(cd "$(dirname "$0")/../support" && pwd)
 runner=$1
+policy=$2
 
 rows=(
     "stillpicture|still|click|--web-copy"
-    "Kallo0|tone|term|"
+    "Kallo0|tone|term|--archive $e2e_work/sac"
     "letterfield|smaller|close|"
 )
 
@@ -96,6 +102,45 @@ expect_playable() { # expect_playable <file.mkv> <least seconds>
         { last = $1 }' >"$e2e_work/steps.txt" || fail "$(basename "$1") is off the grid of 30 pictures a second: $(cat "$e2e_work/steps.txt")"
 }
 
+# What proves the file: its framemd5 is FFmpeg's of it, picture and sound; MediaConch passes it
+# against the policy; the report names the piece and counts what the framemd5 lists; the live
+# capture it was made from is gone.
+expect_proved() { # expect_proved <base> <piece>
+    local name
+    name=$(basename "$1")
+    ffmpeg -v error -nostdin -i "$1.mkv" -map 0 -f framemd5 - >"$e2e_work/remade.framemd5" || fail "no framemd5 of $name.mkv"
+    cmp -s "$e2e_work/remade.framemd5" "$1.framemd5" || fail "$name.framemd5 is not the framemd5 of $name.mkv"
+    grep -q '^1,' "$1.framemd5" || fail "$name.framemd5 lists no sound"
+    mediaconch -p "$policy" "$1.mkv" >"$e2e_work/policy.txt"
+    grep -qxF "pass! $1.mkv" "$e2e_work/policy.txt" || fail "$name.mkv does not meet the policy: $(cat "$e2e_work/policy.txt")"
+    python3 - "$1.report.json" "$2" "$(grep -c '^0,' "$1.framemd5")" <<'PYTHON' || fail "$name.report.json: $(cat "$1.report.json")"
+import json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+assert report["piece"] == sys.argv[2], report["piece"]
+assert report["pictures"] == int(sys.argv[3]), report["pictures"]
+assert report["samples"] > 0 and report["sample_rate"] == 44100
+assert report["started"] < report["ended"]
+assert report["screen_sizes"] and report["ending"]["how"]
+assert any(version.startswith("ffmpeg version") for version in report["versions"])
+PYTHON
+    [ ! -e "$1.live.mkv" ] || fail "the live capture $name.live.mkv is left beside $name.mkv"
+}
+
+# The bag holds the file, its framemd5 and its report, and validates; a copy with one byte
+# changed does not.
+expect_bag() { # expect_bag <bag> <base>
+    local name
+    name=$(basename "$2")
+    for made in mkv framemd5 report.json; do
+        cmp -s "$1/data/$name.$made" "$2.$made" || fail "the bag does not hold $name.$made"
+    done
+    python3 "$support/bagit_check.py" "$1" >"$e2e_work/bag.txt" 2>&1 || fail "the bag does not validate: $(cat "$e2e_work/bag.txt")"
+    rm -rf "$e2e_work/damaged-bag"
+    cp -r "$1" "$e2e_work/damaged-bag"
+    printf 'X' | dd of="$e2e_work/damaged-bag/data/$name.mkv" bs=1 seek=4000 conv=notrunc 2>/dev/null
+    ! python3 "$support/bagit_check.py" "$e2e_work/damaged-bag" >"$e2e_work/bag.txt" 2>&1 || fail "a bag with a byte changed validates"
+}
+
 for row in "${rows[@]}"; do
     IFS='|' read -r piece during ending options <<<"$row"
     # A user's name for a file, which neither FFmpeg nor a shell may read as more than a name.
@@ -134,8 +179,9 @@ for row in "${rows[@]}"; do
     case "$ending" in
     # The web copy is made after the run: slow on a busy machine.
     click) DISPLAY=$nested xdotool mousemove 512 384 click 1 && expect_exit 0 300 ;;
-    term) stop_piece TERM ;;
-    close) wmctrl -i -c "$toplevel" && expect_exit 0 30 ;;
+    # The archive file is made after the run, at the lowest priority: slow on a busy machine.
+    term) kill -TERM "$runner_pid" && expect_exit 0 300 ;;
+    close) wmctrl -i -c "$toplevel" && expect_exit 0 300 ;;
     esac
     grep -qF "enregistré dans « $file.mkv »" "$e2e_work/piece.err" || fail "the runner did not say where $piece was recorded: $(cat "$e2e_work/piece.err")"
     [ "$(streams_of "$file.mkv")" = "$(printf 'ffv1,1024,768,bgr0\nflac,44100,2')" ] || fail "$piece.mkv holds: $(streams_of "$file.mkv")"
@@ -156,7 +202,11 @@ for row in "${rows[@]}"; do
         ;;
     smaller) expect_screenshot_recorded "$file.mkv" "$e2e_work/shot.png" 1 ;;
     esac
-    if [ -n "$options" ]; then
+    expect_proved "$file" "$piece"
+    if [[ "$options" == --archive* ]]; then
+        expect_bag "${options#--archive }" "$file"
+    fi
+    if [[ "$options" == *--web-copy* ]]; then
         [ "$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file.webm" | paste -sd,)" = vp9,opus ] \
             || fail "$piece.webm holds: $(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file.webm" | paste -sd,)"
         expect_playable "$file.webm" 4
@@ -164,14 +214,34 @@ for row in "${rows[@]}"; do
     pactl list short modules | grep -q "pieces-enregistrement" && fail "the run's sink is left on the sound server after $piece"
 done
 
-# A disk that fills up while recording (a small file system of the test's own, mounted where
-# only the run sees it): the recording stops with a French message and status 4, early enough,
-# whatever the piece's pace of writing, for the file to end whole and the disk to keep a quarter of
-# itself free. The file is copied out before the file system goes.
-# One row a case: piece | the disk's size in MiB | the least of it the recording fills, in MiB.
+# A run killed outright: its guardian ends the encoder as Ctrl+C would, and the live capture is
+# whole and readable, though no archive file could be made of it.
+file=$e2e_work/killed
+start_contained "$runner" cursororbit --record "$file"
+encoder=$(wait_for_output 20 pgrep -P "$runner_pid" -x ffmpeg) || fail "no FFmpeg under the recorded runner"
+wait_until 30 test -s "$file.live.mkv" || fail "nothing was captured live into $file.live.mkv"
+sleep 3
+kill -KILL "$runner_pid"
+wait "$runner_pid" 2>/dev/null
+piece_pid=
+expect_gone 20 "after SIGKILL of the recorded runner" "$encoder"
+expect_playable "$file.live.mkv" 2
+[ ! -e "$file.mkv" ] || fail "a killed run left an archive file that was never proved"
+
+# A disk that fills up (a small file system of the test's own, mounted where only the run sees
+# it), while the run is captured live or while the archive file is made after it: the recording
+# stops with a French message and status 4, early enough, whatever the pace of writing, for the
+# live capture to end whole and the disk to keep a quarter of itself free; no half archive file is
+# left. The live capture is copied out before the file system goes.
+# One row a case: piece | the disk's size in MiB | seconds the run lasts (0: until the disk is
+# full) | the least of it the live capture fills, in MiB | what stops for the disk.
 small_disks=(
-    "stillpicture|32|12"
-    "cursororbit|20|1"
+    "cursororbit|6|0|1|live"
+    "cursororbit|32|6|0|archive"
+)
+declare -A stopped=(
+    [live]="l'enregistrement s'est arrêté au bout de [0-9]+,[0-9] s ; ce qui a été enregistré reste lisible"
+    [archive]="le fichier d'archive n'a pas pu être fait ; l'enregistrement reste lisible"
 )
 small=$e2e_work/small
 mkdir -p "$small"
@@ -185,22 +255,29 @@ else
 fi
 for row in "${small_disks[@]}"; do
     [ "${#mounter[@]}" -gt 0 ] || break
-    IFS='|' read -r piece size least <<<"$row"
+    IFS='|' read -r piece size seconds least stage <<<"$row"
+    rm -f "$e2e_work/plein.live.mkv" "$e2e_work/archive-left"
     # shellcheck disable=SC2016 # expanded by the inner shell
     "${mounter[@]}" sh -c 'mount -t tmpfs -o size="$4"m tmpfs "$1" || exit 99
-        "$2" --record "$1/plein" "$5"
+        if [ "$6" -gt 0 ]; then
+            timeout --preserve-status -s TERM "$6" "$2" --record "$1/plein" "$5"
+        else
+            "$2" --record "$1/plein" "$5"
+        fi
         status=$?
-        cp "$1/plein.mkv" "$3/plein.mkv"
+        cp "$1/plein.live.mkv" "$3/plein.live.mkv"
+        if [ -e "$1/plein.mkv" ] || [ -e "$1/plein.mkv.part" ]; then touch "$3/archive-left"; fi
         df -B1 --output=avail "$1" | tail -n 1 >"$3/left"
-        exit "$status"' sh "$small" "$runner" "$e2e_work" "$size" "$piece" 2>"$e2e_work/piece.err" &
+        exit "$status"' sh "$small" "$runner" "$e2e_work" "$size" "$piece" "$seconds" 2>"$e2e_work/piece.err" &
     piece_pid=$!
     expect_exit 4 300
-    grep -qxE "contained : le disque est presque plein : l'enregistrement s'est arrêté au bout de [0-9]+,[0-9] s ; ce qui a été enregistré reste lisible dans « $small/plein.mkv »." "$e2e_work/piece.err" \
-        || fail "a full disk under $piece was told as: $(cat "$e2e_work/piece.err")"
-    expect_playable "$e2e_work/plein.mkv" 0.1
+    grep -qxE "contained : le disque est presque plein : ${stopped[$stage]} dans « $small/plein.live.mkv »." "$e2e_work/piece.err" \
+        || fail "a full disk under $piece ($stage) was told as: $(cat "$e2e_work/piece.err")"
+    expect_playable "$e2e_work/plein.live.mkv" 0.1
+    [ ! -e "$e2e_work/archive-left" ] || fail "a half archive file of $piece was left on the full disk"
     [ "$(cat "$e2e_work/left")" -ge $((size * 1024 * 1024 / 4)) ] || fail "$piece left only $(cat "$e2e_work/left") bytes free on a disk of $size MiB"
-    [ "$(stat -c %s "$e2e_work/plein.mkv")" -ge $((least * 1024 * 1024)) ] || fail "only $(stat -c %s "$e2e_work/plein.mkv") bytes of $piece were recorded on a disk of $size MiB"
-    echo "$piece on a disk of $size MiB: ok"
+    [ "$(stat -c %s "$e2e_work/plein.live.mkv")" -ge $((least * 1024 * 1024)) ] || fail "only $(stat -c %s "$e2e_work/plein.live.mkv") bytes of $piece were recorded on a disk of $size MiB"
+    echo "$piece on a disk of $size MiB, full during the $stage: ok"
 done
 
 # Refused before anything starts: no nested server is left behind, nothing is written, and an
@@ -209,12 +286,17 @@ mkdir -p "$e2e_work/no-ffmpeg" "$e2e_work/a folder"
 for tool in Xephyr openbox; do ln -s "$(command -v "$tool")" "$e2e_work/no-ffmpeg/$tool"; done
 echo "an earlier recording" >"$e2e_work/kept.mkv"
 echo "an earlier web copy" >"$e2e_work/copied.webm"
+echo "an earlier report" >"$e2e_work/reported.report.json"
+mkdir -p "$e2e_work/full_bag"
+echo "an earlier bag" >"$e2e_work/full_bag/bagit.txt"
 refusals=(
     "env PATH=$e2e_work/no-ffmpeg|$e2e_work/out||FFmpeg est introuvable, l'enregistrement est impossible ; installez le paquet ffmpeg."
     "env|$e2e_work/nowhere/out||le dossier « $e2e_work/nowhere » où enregistrer n'existe pas."
     "env|$e2e_work/kept||« $e2e_work/kept.mkv » existe déjà et ne sera pas remplacé : choisissez un autre nom, ou supprimez d'abord l'ancien enregistrement."
     "env|$e2e_work/copied.mkv|--web-copy|« $e2e_work/copied.webm » existe déjà et ne sera pas remplacé : choisissez un autre nom, ou supprimez d'abord l'ancien enregistrement."
     "env|$e2e_work/a folder||« $e2e_work/a folder » est un dossier : donnez le nom du fichier où enregistrer."
+    "env|$e2e_work/reported||« $e2e_work/reported.report.json » existe déjà et ne sera pas remplacé : choisissez un autre nom, ou supprimez d'abord l'ancien enregistrement."
+    "env|$e2e_work/out|--archive $e2e_work/full_bag|le dossier « $e2e_work/full_bag » n'est pas vide : l'archive se fait dans un dossier nouveau ou vide."
 )
 for row in "${refusals[@]}"; do
     IFS='|' read -r prefix file options words <<<"$row"

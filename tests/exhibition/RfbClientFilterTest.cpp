@@ -37,13 +37,17 @@ const QByteArray ExtendedKey = bytes({ 255, 0, 0, 1, 0, 0, 0xff, 0x1b, 0, 0, 0, 
 constexpr qint32 Tight = 7;
 constexpr qint32 Raw = 0;
 constexpr qint32 DesktopSize = -223;
+// The compression levels 2 (the viewer's usual) and 0 (the sessions').
+constexpr qint32 CompressionLevel2 = -254;
+constexpr qint32 SessionCompression = -256;
 constexpr qint32 ExtendedClipboard = static_cast<qint32>(0xC0A1E5CE);
 constexpr qint32 Cursor = -239;
 constexpr qint32 VMwareCursor = 0x574D5664;
 }
 
 // What a viewer may send goes on as it came, whole or cut into pieces anywhere; the screen is
-// always shared; encodings lose the JPEG quality levels, the clipboard and the viewer's pointer.
+// always shared; encodings lose the JPEG quality levels, the clipboard and the viewer's pointer,
+// and take the sessions' compression level instead of the viewer's.
 TEST(RfbClientFilter, LetsOnPointerKeysAndPictureRequests)
 {
     const struct {
@@ -55,9 +59,11 @@ TEST(RfbClientFilter, LetsOnPointerKeysAndPictureRequests)
         { "update request, fence, extended key", Handshake + UpdateRequest + Fence + ExtendedKey,
             SharedHandshake + UpdateRequest + Fence + ExtendedKey },
         { "lossless encodings", Handshake + setEncodings({ Tight, -26, ExtendedClipboard, -500, Raw, DesktopSize, -766 }),
-            SharedHandshake + setEncodings({ Tight, Raw, DesktopSize }) },
+            SharedHandshake + setEncodings({ Tight, Raw, DesktopSize, SessionCompression }) },
         { "the server's pointer", Handshake + setEncodings({ Tight, VMwareCursor, Cursor, -240, -314, DesktopSize }),
-            SharedHandshake + setEncodings({ Tight, DesktopSize }) },
+            SharedHandshake + setEncodings({ Tight, DesktopSize, SessionCompression }) },
+        { "the sessions' compression", Handshake + setEncodings({ Tight, CompressionLevel2, -247, SessionCompression, Raw }),
+            SharedHandshake + setEncodings({ Tight, Raw, SessionCompression }) },
     };
     for (const auto& c : cases) {
         exhibition::RfbClientFilter whole;

@@ -21,7 +21,7 @@
 #include <vector>
 
 // The rules of a web exhibition's sessions, through a server on the loopback whose sessions run
-// stand-ins (stand_in.sh) for the runner and the sound server.
+// a stand-in (stand_in.sh) for the runner.
 namespace {
 using namespace exhibition;
 
@@ -31,8 +31,7 @@ constexpr int LongestWaitMs = 30000;
 // What the stand-in runner greets a viewer with, and what a viewer answers.
 const QByteArray RfbVersion = QByteArrayLiteral("RFB 003.008\n");
 
-// How many processes name `folder` on their command line, as a session's runner and sound server
-// do.
+// How many processes name `folder` on their command line, as a session's runner does.
 int processesNaming(const QString& folder)
 {
     int count = 0;
@@ -44,6 +43,19 @@ int processesNaming(const QString& folder)
             ++count;
     }
     return count;
+}
+
+// The environment of the process that names `folder` on its command line.
+QByteArrayList environmentNaming(const QString& folder)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(folder.toUtf8())
+            && environment.open(QIODevice::ReadOnly))
+            return environment.readAll().split('\0');
+    }
+    return {};
 }
 
 // True once the session of `folder` has left nothing: its folder and its processes are gone.
@@ -128,12 +140,11 @@ private:
 };
 
 // An exhibition server on a free loopback port whose sessions run the stand-in runner in the part
-// `runner` and the stand-in sound server in the part `sound` and its arguments (stand_in.sh), and
-// the folders of the sessions it started, in order.
+// `runner` (stand_in.sh), and the folders of the sessions it started, in order.
 class StandInExhibition {
 public:
-    StandInExhibition(const char* runner, ExhibitionSettings settings, QStringList sound = { QStringLiteral("sound") })
-        : m_server(withLoopback(settings), programs(QString::fromLatin1(runner), sound))
+    StandInExhibition(const char* runner, ExhibitionSettings settings)
+        : m_server(withLoopback(settings), programs(QString::fromLatin1(runner)))
     {
         m_network.setProxy(QNetworkProxy::NoProxy);
         m_port = m_server.Listen();
@@ -153,11 +164,18 @@ public:
         return { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), QJsonDocument::fromJson(reply->readAll()).object() };
     }
 
-    // A session's token, or empty when the server did not start one.
-    QString StartSession()
+    // A session's token, or empty when the server did not start one; by default of a piece that
+    // sounds.
+    QString StartSession(const QByteArray& piece = QByteArrayLiteral("kallo0"))
     {
-        const Answer answer = Post(QByteArrayLiteral("stillpicture"));
-        return answer.status == 201 ? answer.body.value(QStringLiteral("token")).toString() : QString();
+        const std::size_t started = m_folders.size();
+        const Answer answer = Post(piece);
+        if (answer.status != 201)
+            return {};
+        // Its runner starts once the server has answered.
+        if (!QTest::qWaitFor([&] { return m_folders.size() > started; }, LongestWaitMs))
+            return {};
+        return answer.body.value(QStringLiteral("token")).toString();
     }
 
 private:
@@ -168,17 +186,14 @@ private:
         return settings;
     }
 
-    SessionPrograms programs(const QString& runner, const QStringList& sound)
+    SessionPrograms programs(const QString& runner)
     {
         const QString standIn = QStringLiteral(STAND_IN);
         return {
             .missing = [](const catalogue::Piece&) { return std::nullopt; },
-            .runner = [standIn, runner](const QString&, const QString& vncSocket, const QString&) {
-                return Command { QStringLiteral("/bin/sh"), { standIn, runner, vncSocket } };
-            },
-            .soundServer = [this, standIn, sound](const QString& folder, const QString& soundSocket) {
+            .runner = [this, standIn, runner](const QString& folder, const QString& vncSocket, const QString&) {
                 m_folders.push_back(folder);
-                return Command { QStringLiteral("/bin/sh"), QStringList { standIn, sound.front(), soundSocket } + sound.mid(1) };
+                return Command { QStringLiteral("/bin/sh"), { standIn, runner, vncSocket } };
             },
         };
     }
@@ -225,12 +240,12 @@ TEST_P(SessionEndingTest, TellsThePageWhyAndLeavesNothing)
     ASSERT_EQ(token.size(), 32);
     ASSERT_EQ(exhibition.Folders().size(), 1u);
     const QString folder = exhibition.Folders().front();
-    EXPECT_GT(processesNaming(folder), 0) << "the session's sound server does not run";
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/sound"))) << "the session has no sound socket";
 
     if (ending.page == PageComes::AtOnce) {
         Page page(exhibition.Port(), token);
         ASSERT_TRUE(page.WaitShown()) << "the page was not shown the piece's screen: " << page.Closing().toStdString();
-        EXPECT_GE(processesNaming(folder), 2) << "the runner and the sound server do not both run";
+        EXPECT_GE(processesNaming(folder), 1) << "the runner does not run";
         if (ending.pageEndsPiece)
             page.Send(RfbVersion);
         EXPECT_EQ(page.Closing(), QString::fromUtf8(ending.told));
@@ -270,33 +285,41 @@ TEST(SessionTest, RefusesTokensThatNameNoSessionAwaitingItsPage)
     for (const QString& refused : { QString(32, QLatin1Char('0')), token.left(31), QString(), token })
         EXPECT_EQ(Page(exhibition.Port(), refused).Closing(), QStringLiteral("4002 jeton refusé")) << refused.toStdString();
     EXPECT_TRUE(page.IsOpen()) << "a refused page closed the session's own";
-    EXPECT_EQ(processesNaming(exhibition.Folders().front()), 2);
+    EXPECT_EQ(processesNaming(exhibition.Folders().front()), 1);
 }
 
-TEST(SessionTest, TriesItsSoundNoMoreOnceThePieceHasEnded)
+struct SoundPath {
+    const char* piece;
+    bool sounds;
+};
+
+class SessionSoundTest : public testing::TestWithParam<SoundPath> { };
+
+// A piece that sounds plays into the session's sound socket, which its runner is told of; a
+// silent one has none, nor any other process beside its runner.
+TEST_P(SessionSoundTest, GivesOnlyAPieceThatSoundsASoundSocket)
 {
-    QTemporaryDir logFolder;
-    ASSERT_TRUE(logFolder.isValid());
-    // The stand-in writes it as the visitor's user, when the tests run as root.
-    QFile::setPermissions(logFolder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-    const QString log = logFolder.filePath(QStringLiteral("connections"));
-    const auto logged = [&log] {
-        QFile reading(log);
-        return reading.open(QIODevice::ReadOnly) ? reading.readAll() : QByteArray();
-    };
-    // The stand-in sound server takes no sound: the page's sound is tried again and again.
-    StandInExhibition exhibition("screen", timed(30, 600), { QStringLiteral("lingering-sound"), log });
-    const QString token = exhibition.StartSession();
+    const SoundPath& path = GetParam();
+    StandInExhibition exhibition("screen", timed(30, 600));
+    const QString token = exhibition.StartSession(path.piece);
     ASSERT_FALSE(token.isEmpty());
     Page page(exhibition.Port(), token);
-    ASSERT_TRUE(page.WaitShown());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logged().contains("before"); }, LongestWaitMs)) << "the sound was never tried";
+    ASSERT_TRUE(page.WaitShown()) << "the page was not shown the piece's screen: " << page.Closing().toStdString();
+    ASSERT_EQ(exhibition.Folders().size(), 1u);
+    const QString folder = exhibition.Folders().front();
+    const QByteArray named = "PIECES_SOUND_SOCKET=" + folder.toUtf8() + "/sound";
+    EXPECT_EQ(environmentNaming(folder).contains(named), path.sounds) << "the runner is told of a sound socket: " << !path.sounds;
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/sound")).exists(), path.sounds);
+    EXPECT_EQ(processesNaming(folder), 1) << "beside the runner, another process runs";
     page.Send(RfbVersion);
     EXPECT_EQ(page.Closing(), QStringLiteral("4000 pièce finie"));
-    // The sound server lingers a second once asked to end, for a late try to reach it.
-    EXPECT_TRUE(waitUntilGone(exhibition.Folders().front()));
-    EXPECT_FALSE(logged().contains("after")) << "the sound was tried once the piece had ended";
+    EXPECT_TRUE(waitUntilGone(folder));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pieces, SessionSoundTest,
+    testing::Values(SoundPath { "kallo0", true }, SoundPath { "roundgrid", true }, SoundPath { "stillpicture", false },
+        SoundPath { "hyperpages", false }),
+    [](const testing::TestParamInfo<SoundPath>& info) { return std::string(info.param.piece); });
 
 TEST(SessionTest, RunsNoMoreSessionsThanAllowedAndTakesAnotherOnceOneEnds)
 {

@@ -5,7 +5,7 @@ start nothing and show no menu; a variable of the server's environment is in non
 processes; each session runs as a user of its own, and the other's user cannot open its screen's
 socket; inside a session, a user name space of its own cannot be made; a memory hog and a process
 hog inside one session are stopped within its bounds while the other session's screen still answers
-unchanged and all its processes (its sound server's too) go on; once the server ends, nothing of
+unchanged and all its processes go on; once the server ends, nothing of
 either session is left, not even their control groups. A server whose programs a session's user
 cannot reach (a private folder above them, as /root) refuses to start and says why.
 Run on the test desktop (tests/xsession --size 1024x768), as root: sessions get users of their own

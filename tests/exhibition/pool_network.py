@@ -23,6 +23,9 @@ ADDRESSES = {"a": "10.29.0.11", "b": "10.29.0.12", "c": "10.29.0.13"}
 PORT, AGENT_PORT, REDIS_PORT = 8080, 8081, 6379
 FRONT_URL = f"http://{FRONT_ADDRESS}:{PORT}"
 CLONE_NEWNET = 0x40000000
+# The piece the stand-in runner stands for, by its program's name and its id: one that sounds, so
+# that its sessions offer their pages sound.
+STAND_IN_PIECE = ("Kallo0", "kallo0")
 
 # Each socket a page opens, by its address, kept in window.keptSockets.
 KEEP_SOCKETS = """
@@ -56,9 +59,9 @@ def stand_in_programs(work, programs, stand_in):
     os.mkdir(folder)
     shutil.copy2(os.path.join(programs, "exhibition"), folder)
     shutil.copy(stand_in, os.path.join(folder, "contained"))
-    with open(os.path.join(folder, "stillpicture"), "w") as piece:
+    with open(os.path.join(folder, STAND_IN_PIECE[0]), "w") as piece:
         piece.write("#!/bin/sh\nexit 0\n")
-    for name in ("contained", "stillpicture"):
+    for name in ("contained", STAND_IN_PIECE[0]):
         os.chmod(os.path.join(folder, name), 0o755)
     os.chmod(folder, 0o755)
     return folder

@@ -1,16 +1,11 @@
 #!/bin/sh
-# A stand-in for a web exhibition session's runner or sound server, for the session's unit tests:
-# it serves a Unix socket at the path it is given, as the real ones do, and names that path on its
+# A stand-in for a web exhibition session's runner, for the session's unit tests:
+# it serves a Unix socket at the path it is given, as the real one does, and names that path on its
 # command line, by which the tests find it.
 #   stand_in.sh screen SOCKET    greets each client as a VNC server does; ends once a client
 #                                answers, as a piece ends when its visitor says so
 #   stand_in.sh stubborn SOCKET  the same, deaf to being asked to end (SIGTERM), served by a
 #                                child of the shell, in its group
-#   stand_in.sh sound SOCKET     takes connections and drops them, until it is asked to end
-#   stand_in.sh lingering-sound SOCKET LOG
-#                                the same, but it lingers a second once asked to end, and writes
-#                                to LOG, a line each, "before" or "after" for every connection
-#                                that comes before or after it was asked
 #   stand_in.sh fails SOCKET     fails at once, as a piece that cannot start
 #   stand_in.sh --vnc SOCKET PIECE
 #                                as the runner itself is called (copied as a program folder's
@@ -21,24 +16,12 @@
 mode=$1
 
 serving='
-import signal
 import socket
 import sys
 import time
 
-mode, path = sys.argv[1:3]
+path = sys.argv[2]
 deadline = time.monotonic() + 120
-asked = False
-
-
-def ask_to_end(*_):
-    global asked, deadline
-    asked = True
-    deadline = min(deadline, time.monotonic() + 1)
-
-
-if mode == "lingering-sound":
-    signal.signal(signal.SIGTERM, ask_to_end)
 server = socket.socket(socket.AF_UNIX)
 server.bind(path)
 server.listen()
@@ -49,11 +32,6 @@ while time.monotonic() < deadline:
     except TimeoutError:
         continue
     with client:
-        if mode == "lingering-sound":
-            with open(sys.argv[3], "a") as log:
-                log.write("after\n" if asked else "before\n")
-        if mode in ("sound", "lingering-sound"):
-            continue
         client.settimeout(120)
         client.sendall(b"RFB 003.008\n")
         try:
@@ -61,7 +39,7 @@ while time.monotonic() < deadline:
                 sys.exit(0)
         except TimeoutError:
             pass
-sys.exit(0 if asked else 3)
+sys.exit(3)
 '
 
 # A VNC server as RFB 3.8 has it, without security, of a 160x120 screen in 32-bit true colour
@@ -149,7 +127,7 @@ stubborn)
     python3 -c "$serving" "$@"
     exit
     ;;
-screen | sound | lingering-sound) exec python3 -c "$serving" "$@" ;;
+screen) exec python3 -c "$serving" "$@" ;;
 *)
     echo "stand_in.sh: unknown part $mode" >&2
     exit 2

@@ -7,7 +7,9 @@ textual and huge messages are refused, and other sessions play on; beyond the li
 the page waits in the line, and a flood of requests is refused without harm; with one place, the
 second page waits at place 1 and plays by itself when the first goes, and beyond the line a page
 is refused; a closed page ends its session, and nothing of any
-session is left: processes, sockets, folders. Each session's sound server runs confined. A session that reaches its time limit ends, its page
+session is left: processes, sockets, folders. A sounding piece plays straight into its session's
+sound socket, with no sound server; a silent piece's session has no sound path, and its page no
+sound. A session that reaches its time limit ends, its page
 says so and leads back to the gallery, and nothing of it is left. A request too large is refused
 before it is read. Kallo0's tone reaches the browser over WebRTC, at its
 pitch, and where the browser wants a gesture first the page asks for a click and then plays, no
@@ -33,11 +35,11 @@ from web_line import check_line  # noqa: E402
 from web_pages import check_cursororbit, check_gallery, check_hyperpages, check_letterfield, check_stillpicture  # noqa: E402
 from web_refusals import check_refusals  # noqa: E402
 from web_session_rules import check_failed_start, check_time_limit, check_tokens_and_limit  # noqa: E402
-from web_sound import check_sound, check_sound_button  # noqa: E402
+from web_sound import check_silent, check_sound, check_sound_button  # noqa: E402
 from web_warning import check_flash_warning  # noqa: E402
 
-checks = [check_refusals, check_sound, check_sound_button, check_gallery, check_flash_warning, check_stillpicture, check_hyperpages, check_cursororbit, check_letterfield,
-          check_tokens_and_limit, check_line, check_time_limit, check_failed_start]
+checks = [check_refusals, check_sound, check_sound_button, check_silent, check_gallery, check_flash_warning, check_stillpicture, check_hyperpages,
+          check_cursororbit, check_letterfield, check_tokens_and_limit, check_line, check_time_limit, check_failed_start]
 try:
     # Chromium plays the pages' sound into the test desktop's sound server, unasked.
     with Browser(["--autoplay-policy=no-user-gesture-required"]) as browser:

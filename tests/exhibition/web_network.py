@@ -281,7 +281,7 @@ def start_server(log, sessions, *options):
 
 
 def new_session(port):
-    request = urllib.request.Request(f"http://127.0.0.1:{port}/sessions", data=b"stillpicture",
+    request = urllib.request.Request(f"http://127.0.0.1:{port}/sessions", data=b"kallo0",
                                      headers={"Origin": f"http://127.0.0.1:{port}"})
     with urllib.request.urlopen(request, timeout=30) as answer:
         return json.loads(answer.read())["token"]

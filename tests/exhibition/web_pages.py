@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import catalogue  # noqa: E402
 from screens import differing_box, differing_pixels  # noqa: E402
 from web_page import canvas_is_with_pointer, canvas_origin, canvas_size, expect_state, read_warning, region_colours  # noqa: E402
-from web_support import (GRACE, base, command_of, descendants, expect_nothing_left, fail, server,  # noqa: E402
+from web_support import (GRACE, base, expect_nothing_left, fail,  # noqa: E402
                          still_reference, wait_until, work)
 
 
@@ -28,22 +28,9 @@ def check_gallery(browser):
     page.close()
 
 
-def expect_sound_server_confined():
-    """The one session's sound server runs in name spaces of its own: no network of the
-    machine's, no files but what its confinement shows."""
-    found = [pid for pid in descendants(server.pid)
-             if os.path.basename(command_of(pid).split(" ", 1)[0]) == "pulseaudio"]
-    if len(found) != 1:
-        fail(f"the session has {len(found)} sound servers: {[command_of(pid) for pid in found]}")
-    for space in ("net", "mnt"):
-        if os.readlink(f"/proc/{found[0]}/ns/{space}") == os.readlink(f"/proc/{server.pid}/ns/{space}"):
-            fail(f"the session's sound server shares the server's {space} name space: it is not confined")
-
-
 def check_stillpicture(browser):
     page = browser.open(base + "/piece/stillpicture")
     expect_state(page, "playing")
-    expect_sound_server_confined()
     # One pointer: the page hides its own over the screen, and the server draws the piece's
     # into the picture, where the page's pointer put it.
     left, top = canvas_origin(page)

@@ -20,11 +20,12 @@ import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from cdp import Browser, KEEP_PEERS  # noqa: E402
-from pool_network import ADDRESSES, FRONT_URL, KEEP_SOCKETS, PORT, Pool  # noqa: E402
+from pool_network import ADDRESSES, FRONT_URL, KEEP_SOCKETS, PORT, STAND_IN_PIECE, Pool  # noqa: E402
 from verdicts import fail, wait_until  # noqa: E402
 
 programs, stand_in, example_configuration = sys.argv[1:4]
 MACHINES = ADDRESSES
+PIECE = STAND_IN_PIECE[1]
 PLACES = 4
 
 
@@ -51,8 +52,8 @@ def expect_state(page, wanted, seconds=60):
 
 
 def open_visitors(browser, count):
-    """`count` new pages of stillpicture, each playing, with their machines' names."""
-    pages = [browser.open(FRONT_URL + "/piece/stillpicture", KEEP_SOCKETS + KEEP_PEERS) for _ in range(count)]
+    """`count` new pages of the stand-in's piece, each playing, with their machines' names."""
+    pages = [browser.open(FRONT_URL + f"/piece/{PIECE}", KEEP_SOCKETS + KEEP_PEERS) for _ in range(count)]
     for page in pages:
         expect_state(page, "playing")
     return [(page, token_of(page).split("-", 1)[0]) for page in pages]
@@ -109,7 +110,7 @@ def keeps_playing(page):
 
 
 def post_session():
-    request = urllib.request.Request(FRONT_URL + "/sessions", data=b"stillpicture", headers={"Origin": FRONT_URL})
+    request = urllib.request.Request(FRONT_URL + "/sessions", data=PIECE.encode(), headers={"Origin": FRONT_URL})
     try:
         with urllib.request.urlopen(request, timeout=20) as answer:
             return answer.status, answer.read().decode()
@@ -223,7 +224,7 @@ def check(front, machines, browser):
     # freed, on either machine, goes to the line's head.
     waiting = []
     for _ in range(2):
-        page = browser.open(FRONT_URL + "/piece/stillpicture", KEEP_SOCKETS + KEEP_PEERS)
+        page = browser.open(FRONT_URL + f"/piece/{PIECE}", KEEP_SOCKETS + KEEP_PEERS)
         place = len(waiting) + 1
         if not page.wait_for(f"document.getElementById('status').textContent.includes('file : {place}.')", 30):
             fail(f"a newcomer on full machines is {state(page)} ({page.evaluate('document.body.innerText')!r}),"

@@ -1,14 +1,19 @@
-"""The pages' sound: Kallo0's tone reaches the browser over WebRTC at its pitch, and where the
-browser wants a gesture first the page asks for a click, no sound sent to it before."""
+"""The pages' sound: Kallo0's tone reaches the browser over WebRTC at its pitch, played by the piece
+straight into its session's sound socket, with no sound server between; where the browser wants a
+gesture first the page asks for a click, no sound sent to it before; a silent piece's session has
+no sound path, and its page no sound."""
 
+import glob
 import os
+import stat
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from cdp import KEEP_PEERS, Browser  # noqa: E402
 from web_page import expect_state  # noqa: E402
-from web_support import GRACE, base, expect_nothing_left, fail, wait_until, work  # noqa: E402
+from web_support import (GRACE, base, command_of, descendants, expect_nothing_left, fail, server,  # noqa: E402
+                         sessions_tmp, wait_until, work)
 
 sound_helpers = os.path.join(os.path.dirname(__file__), "..", "support", "sound.sh")
 
@@ -21,6 +26,26 @@ def recorded_tone(recording, seconds):
                                sound_helpers, recording, str(seconds)], capture_output=True, text=True, check=True)
     frequency, peak = measured.stdout.split()
     return float(frequency), int(peak)
+
+
+def sound_servers():
+    return [pid for pid in descendants(server.pid) if os.path.basename(command_of(pid).split(" ", 1)[0]) == "pulseaudio"]
+
+
+def sound_sockets():
+    return glob.glob(os.path.join(sessions_tmp, "exhibition-*", "sound"))
+
+
+def expect_sound_socket():
+    """The one session's piece plays into its sound socket, which its owner alone may reach, and
+    no sound server runs."""
+    if sound_servers():
+        fail(f"beside the sound socket, sound servers run: {[command_of(pid) for pid in sound_servers()]}")
+    sockets = sound_sockets()
+    if len(sockets) != 1:
+        fail(f"the session has {len(sockets)} sound sockets: {sockets}")
+    if not stat.S_ISSOCK(os.stat(sockets[0]).st_mode) or os.stat(sockets[0]).st_mode & 0o077:
+        fail(f"the session's sound socket is {oct(os.stat(sockets[0]).st_mode)}: not a socket its owner alone reaches")
 
 
 def check_sound(browser):
@@ -43,6 +68,7 @@ def check_sound(browser):
             subprocess.run(["pactl", "suspend-sink", "pieces", "0"], check=True)
             page = browser.open(base + "/piece/kallo0")
             expect_state(page, "playing")
+            expect_sound_socket()
             if not page.wait_for("document.body.dataset.sound === 'playing'", 30):
                 fail(f"Kallo0's page's sound is {page.evaluate('document.body.dataset.sound')}, not playing")
             if not wait_until(30, lambda: recorded_tone(recording, 0.3)[1] > 1000):
@@ -107,3 +133,36 @@ def check_sound_button(_browser):
             fail("after the click the page receives no sound")
         page.close()
     expect_nothing_left("once Kallo0's page closed", GRACE + 20)
+
+
+# Counts the text messages (the sound's negotiation) the page's sockets receive.
+COUNT_TEXTS = KEEP_PEERS + """
+window.textsReceived = 0;
+const PageWebSocket = window.WebSocket;
+window.WebSocket = function (...settings) {
+    const socket = new PageWebSocket(...settings);
+    socket.addEventListener('message', (event) => { if (typeof event.data === 'string') window.textsReceived++; });
+    return socket;
+};
+window.WebSocket.prototype = PageWebSocket.prototype;
+Object.assign(window.WebSocket, { CONNECTING: 0, OPEN: 1, CLOSING: 2, CLOSED: 3 });
+"""
+
+
+def check_silent(browser):
+    """A piece that makes no sound (pictureswap) has no sound path in its session: no sound server
+    runs, it has no sound socket, nothing is offered to its page, which makes no peer connection and
+    says it has none."""
+    page = browser.open(base + "/piece/pictureswap", COUNT_TEXTS)
+    expect_state(page, "playing")
+    # Long enough for an offer, which follows the socket's opening within a fraction of a second.
+    if wait_until(3, lambda: page.evaluate("window.textsReceived + window.keptPeers.length") > 0 or sound_servers()
+                  or sound_sockets()):
+        fail(f"a silent piece's session has {len(sound_servers())} sound servers and {len(sound_sockets())} sound sockets,"
+             f" its page received"
+             f" {page.evaluate('window.textsReceived')} sound messages and made {page.evaluate('window.keptPeers.length')}"
+             " peer connections")
+    if page.evaluate("document.body.dataset.sound") != "none":
+        fail(f"a silent piece's page says its sound is {page.evaluate('document.body.dataset.sound')}, not none")
+    page.close()
+    expect_nothing_left("once pictureswap's page closed", GRACE + 20)

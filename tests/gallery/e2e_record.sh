@@ -2,8 +2,8 @@
 # "Enregistrer…" in the gallery, as a person uses it, with a sound server: Alt+E on the chosen
 # piece (stillpicture) opens a file dialog titled after it; Escape there starts nothing; a file
 # name typed and Enter run the piece recorded into that file; the piece ended by a click, the
-# gallery comes back, says where the run was recorded, and the file holds the run, in FFV1 and
-# FLAC. The same file chosen again is replaced only once the person says so.
+# gallery comes back, says where the run was recorded and where its checksums and report are, and
+# the file holds the run, in FFV1 and FLAC. The same file chosen again is replaced only once the person says so.
 # e2e_record.sh <gallery>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/../support/catalogue.sh"
@@ -37,7 +37,8 @@ record_run() {
     wait_for_contained_piece "$runner_pid" stillpicture
     sleep 2
     DISPLAY=$nested xdotool mousemove 512 384 click 1
-    wait_until 30 ! kill -0 "$runner_pid" || fail "stillpicture, clicked, did not end its recorded run"
+    # The archive file is made after the run, at the lowest priority: slow on a busy machine.
+    wait_until 300 ! kill -0 "$runner_pid" || fail "stillpicture, clicked, did not end its recorded run"
     wait_until 10 prints "$gallery_window" xdotool getactivewindow || fail "the gallery did not come back"
     streams=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file" | paste -sd,)
     [ "$streams" = ffv1,flac ] || fail "$file holds \"$streams\", expected ffv1,flac"
@@ -45,6 +46,11 @@ record_run() {
 choose_file
 record_run
 grep -qxF "gallery : « $title » a été enregistrée dans « $file »." "$e2e_work/piece.err" || fail "the gallery did not say where it recorded: $(cat "$e2e_work/piece.err")"
+grep -qxF "gallery : À côté, ses sommes de contrôle image par image « ${file%.mkv}.framemd5 » et le rapport de l'enregistrement « ${file%.mkv}.report.json »." "$e2e_work/piece.err" \
+    || fail "the gallery did not say where the checksums and the report are: $(cat "$e2e_work/piece.err")"
+for beside in framemd5 report.json; do
+    [ -s "${file%.mkv}.$beside" ] || fail "no ${file%.mkv}.$beside beside $file"
+done
 first=$(md5sum <"$file")
 
 # The same file again: the gallery asks; kept, nothing runs and the file is as it was.

@@ -36,7 +36,7 @@ for wanted in xserver-xephyr openbox fonts-liberation libc6 libqt6widgets6 libsd
 done
 # What the web exhibition's sessions run and send their sound with.
 recommends=$(field Recommends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
-for wanted in tigervnc-standalone-server novnc bubblewrap pulseaudio gstreamer1.0-pulseaudio gstreamer1.0-plugins-bad gstreamer1.0-nice; do
+for wanted in tigervnc-standalone-server novnc bubblewrap gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-nice; do
     grep -qx "$wanted" <<<"$recommends" || fail "Recommends lacks $wanted: $(field Recommends)"
 done
 

@@ -3,7 +3,8 @@
 # from their own folder together, the link Kallo0 starts as its sibling; no build-tree search path
 # in any program; the commands, entries and icons where desktops look; the one French manual page,
 # which man finds for every command, naming each piece by its title beside its command and telling
-# how to leave the pieces, the presentation and the loop; the exhibition's example service.
+# how to leave the pieces, the presentation and the loop; the exhibition's example service; the
+# recordings' MediaConch policy.
 # layout.sh <stage> <source folder> <build folder>
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/expected.sh"
@@ -57,6 +58,10 @@ read -r runner option looped <<<"$start"
 for looped_piece in ${looped//,/ }; do
     [ -x "$programs/$looped_piece" ] || fail "the example service loops $looped_piece, which is not installed"
 done
+
+# The MediaConch policy that recordings meet, for an archive to check them by.
+cmp -s "$root/usr/share/$package/mediaconch-policy.xml" "$source/packaging/mediaconch-policy.xml" \
+    || fail "the MediaConch policy is not installed as /usr/share/$package/mediaconch-policy.xml"
 
 manuals=$root/usr/share/man
 # French readers find it under fr/, everyone else in the default place.

@@ -9,15 +9,20 @@
 
 namespace {
 
-// The rows of the catalogue in the source tree, without its header line.
-QStringList sourceRows()
+// The rows of the catalogue in the source tree, its header line first.
+QStringList sourceLines()
 {
     QFile file(QStringLiteral(PIECES_CATALOGUE));
     if (!file.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "cannot read " << PIECES_CATALOGUE;
         return {};
     }
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList sourceRows()
+{
+    return sourceLines().mid(1);
 }
 
 }
@@ -31,7 +36,11 @@ TEST(Catalogue, HoldsEveryRowOfTheSourceInItsOrder)
         const QString& row = rows[static_cast<qsizetype>(i)];
         const QStringList start { pieces[i].name, pieces[i].id, pieces[i].title, QString() };
         EXPECT_TRUE(row.startsWith(start.join(QLatin1Char('\t')))) << row.toStdString();
-        EXPECT_TRUE(row.endsWith(QLatin1Char('\t') + pieces[i].line)) << row.toStdString();
+        const QStringList header = sourceLines().value(0).split(QLatin1Char('\t'));
+        const QStringList fields = row.split(QLatin1Char('\t'));
+        EXPECT_EQ(fields.value(header.indexOf(QStringLiteral("line"))), pieces[i].line) << row.toStdString();
+        EXPECT_EQ(fields.value(header.indexOf(QStringLiteral("sound"))), pieces[i].sounds ? QStringLiteral("yes") : QStringLiteral("no"))
+            << row.toStdString();
     }
 }
 
