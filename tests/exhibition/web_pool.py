@@ -5,8 +5,9 @@ its token names; a token sent to another machine is refused there; a full machin
 drained, gets no new session; HAProxy restarted, every page takes its session up again; a machine
 killed, its pages say so and offer to start again, the others play on, and new visitors go to the
 two left; every place taken, newcomers wait in the one line kept in Redis, and each place freed on
-either machine goes to its head. The machines run the stand-in runner (stand_in.sh --vnc) beside their real sound servers.
-The front runs the example configuration (packaging/examples), on this test's addresses.
+either machine goes to its head. The machines run the stand-in runner (stand_in.sh --vnc) as a
+sounding piece, whose sound each page gets from its own machine. The front runs the example
+configuration (packaging/examples), on this test's addresses.
 Run as root: python3 web_pool.py <programs> <stand-in> <example configuration>"""
 
 import base64
