@@ -3,7 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "exhibition/BoundedListener.h"
 #include "exhibition/FileSet.h"
-#include "exhibition/RandomToken.h"
+#include "exhibition/MachineName.h"
 #include "exhibition/Session.h"
 #include "exhibition/StaticFiles.h"
 #include "exhibition/VisitorAddress.h"
@@ -160,6 +160,15 @@ ExhibitionServer::ExhibitionServer(ExhibitionSettings settings, SessionPrograms 
 {
     addRoutes();
     connect(&m_http, &QAbstractHttpServer::newWebSocketConnection, this, &ExhibitionServer::takePage);
+    if (m_settings.pool) {
+        m_sharedLine = std::make_unique<SharedLine>(*m_settings.pool, m_settings.poolPassword, m_settings.machineName,
+            [this] { return m_stopped ? 0 : FreePlaces(); });
+        connect(&m_line, &LinePages::Joined, m_sharedLine.get(), &SharedLine::Join);
+        connect(&m_line, &LinePages::Left, m_sharedLine.get(), &SharedLine::Leave);
+        connect(m_sharedLine.get(), &SharedLine::Take, this, &ExhibitionServer::takeFromSharedLine);
+        connect(m_sharedLine.get(), &SharedLine::ServedElsewhere, &m_line, &LinePages::ServedElsewhere);
+        connect(m_sharedLine.get(), &SharedLine::Places, &m_line, &LinePages::SetPlaces);
+    }
     connect(&m_line, &LinePages::Abandoned, this, [this](const QString& token) {
         if (const auto found = m_sessions.find(token); found != m_sessions.end())
             found->second->End({ Refused, QStringLiteral("place non prise") });
@@ -229,7 +238,17 @@ Answer ExhibitionServer::piecePage(const QString& id) const
 
 bool ExhibitionServer::full() const
 {
-    return static_cast<int>(m_sessions.size()) >= m_settings.maxSessions;
+    return FreePlaces() <= 0;
+}
+
+int ExhibitionServer::FreePlaces() const
+{
+    return Draining() ? 0 : std::max(0, m_settings.maxSessions - static_cast<int>(m_sessions.size()));
+}
+
+bool ExhibitionServer::Draining() const
+{
+    return !m_settings.drainFile.isEmpty() && QFile::exists(m_settings.drainFile);
 }
 
 Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
@@ -249,18 +268,20 @@ Answer ExhibitionServer::startSession(const QHttpServerRequest& request)
 
 std::variant<QString, ExhibitionServer::Refusal> ExhibitionServer::openSession(const catalogue::Piece& piece, const QHostAddress& visitor)
 {
-    if (sessionsOf(visitor) >= m_settings.maxSessionsPerVisitor)
+    // A session for another machine's page of the line comes with no visitor, whose bounds that
+    // machine kept.
+    if (!visitor.isNull() && sessionsOf(visitor) >= m_settings.maxSessionsPerVisitor)
         return Refusal { tooManyMessage(), Status::TooManyRequests };
     if (const auto missing = m_programs.missing(piece)) {
         std::fprintf(stderr, "%s : %s\n", qPrintable(QCoreApplication::applicationName()), missing->toLocal8Bit().constData());
         return Refusal { QStringLiteral("La pièce n'a pas pu démarrer."), Status::InternalServerError };
     }
-    Session* session = m_ready.Take(RandomToken(), piece, this);
+    Session* session = m_ready.Take(NewSessionToken(m_settings.machineName), piece, this);
     if (!session) {
         auto user = m_users.Take();
         if (!user)
             return Refusal { FullMessage(), Status::ServiceUnavailable };
-        session = new Session(RandomToken(), piece, m_settings, m_programs, std::move(*user), this);
+        session = new Session(NewSessionToken(m_settings.machineName), piece, m_settings, m_programs, std::move(*user), this);
         if (!session->Start()) {
             delete session;
             std::fprintf(stderr, "%s : impossible de lancer la pièce « %s ».\n", qPrintable(QCoreApplication::applicationName()), piece.title.toLocal8Bit().constData());
@@ -289,10 +310,7 @@ std::variant<QString, ExhibitionServer::Refusal> ExhibitionServer::openSession(c
     });
     // Its place is free once it has gone, with its user: the line's head takes it, and what is
     // left is made ready for the next visitors.
-    connect(session, &QObject::destroyed, this, [this] {
-        if (!m_stopped)
-            m_line.PlaceFreed();
-    });
+    connect(session, &QObject::destroyed, this, &ExhibitionServer::placeFreed);
     connect(session, &QObject::destroyed, &m_ready, &ReadySessions::Fill, Qt::QueuedConnection);
     return token;
 }
@@ -356,7 +374,32 @@ void ExhibitionServer::takeLinePage(std::unique_ptr<QWebSocket> page, const QStr
     }
     m_line.Take(std::move(page), *piece, visitor);
     // A place may have freed since the page was told there was none.
-    m_line.PlaceFreed();
+    placeFreed();
+}
+
+void ExhibitionServer::placeFreed()
+{
+    // In a pool, the shared line's head takes it, whichever machine's page it is.
+    if (!m_stopped && !m_sharedLine)
+        m_line.PlaceFreed();
+}
+
+void ExhibitionServer::takeFromSharedLine(const QString& ticket, const QString& id, bool own)
+{
+    if (own) {
+        m_line.PlaceFreed();
+        return;
+    }
+    // Another machine's page: the session starts here, its page is told by its machine. Its
+    // visitor's bounds were that machine's to keep.
+    const catalogue::Piece* piece = catalogue::FindPiece(id);
+    if (piece && !m_stopped && !full()) {
+        if (const auto opened = openSession(*piece, QHostAddress()); std::holds_alternative<QString>(opened)) {
+            m_sharedLine->Served(ticket, std::get<QString>(opened));
+            return;
+        }
+    }
+    m_sharedLine->PutBack(ticket);
 }
 
 void ExhibitionServer::forgetOldEndings()

@@ -5,6 +5,7 @@
 #include "exhibition/LinePages.h"
 #include "exhibition/ReadySessions.h"
 #include "exhibition/Session.h"
+#include "exhibition/SharedLine.h"
 #include "exhibition/SessionPrograms.h"
 #include "exhibition/SessionUsers.h"
 
@@ -41,6 +42,10 @@ public:
     quint16 Listen();
     // Ends every session; `done` is called once they have all gone.
     void Stop(std::function<void()> done);
+    // How many more sessions it would take now, none while it is drained.
+    int FreePlaces() const;
+    // True while the settings' drain file is there.
+    bool Draining() const;
 
 private:
     struct Refusal {
@@ -55,6 +60,10 @@ private:
     std::variant<QString, Refusal> openSession(const catalogue::Piece& piece, const QHostAddress& visitor);
     int sessionsOf(const QHostAddress& visitor) const;
     void takeLinePage(std::unique_ptr<QWebSocket> page, const QString& id);
+    // A place here freed, for the line's head.
+    void placeFreed();
+    // The shared line's head is given a place here.
+    void takeFromSharedLine(const QString& ticket, const QString& piece, bool own);
     void takePage();
     bool full() const;
     void forgetOldEndings();
@@ -78,6 +87,8 @@ private:
     std::map<QString, std::pair<PageClosing, QDeadlineTimer>> m_endedUnseen;
     std::function<void()> m_stopped;
     LinePages m_line;
+    // The line shared with the pool's other machines, when the server is one of them.
+    std::unique_ptr<SharedLine> m_sharedLine;
 };
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exhibition/RedisClient.h"
 #include "exhibition/SessionLimits.h"
 #include "exhibition/TurnRelay.h"
 
@@ -40,6 +41,13 @@ struct ExhibitionSettings {
     QString viewerFolder { QStringLiteral("/usr/share/novnc") };
     // The TURN server the sound may be relayed through, if any.
     std::optional<TurnRelay> relay;
+    // As a machine of a pool behind a front: its name (MachineName.h), empty for a machine alone,
+    // and the file whose presence drains it (no new session; those it holds go on), if any.
+    QString machineName;
+    QString drainFile;
+    // The Redis server of the pool's shared line (SharedLine), if any, and its password.
+    std::optional<RedisAddress> pool;
+    QByteArray poolPassword;
 };
 
 }

@@ -68,6 +68,7 @@ void LinePages::Take(std::unique_ptr<QWebSocket> socket, const catalogue::Piece&
     page->setMaxAllowedIncomingMessageSize(MostIncoming);
     page->setMaxAllowedIncomingFrameSize(MostIncoming);
     m_pages.emplace(ticket, Page { .socket = page, .piece = &piece, .visitor = visitor });
+    emit Joined(ticket, piece.id);
     connect(page, &QWebSocket::disconnected, this, [this, ticket] { left(ticket); });
     const auto refuseMessage = [page] { close(page, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("message refusé")); };
     connect(page, &QWebSocket::textMessageReceived, this, refuseMessage);
@@ -144,6 +145,31 @@ void LinePages::Close(const PageClosing& closing)
         close(page, closing.code, closing.reason);
 }
 
+void LinePages::ServedElsewhere(const QString& ticket, const QString& token)
+{
+    // The head here is the head of the shared line's pages of this machine: the one served.
+    const auto served = m_line.Serve(WaitingLine::Clock::now());
+    if (!served)
+        return;
+    Page& page = m_pages.at(*served);
+    if (*served != ticket) {
+        m_line.Leave(*served);
+        return;
+    }
+    page.token = token;
+    send(page.socket, { { QStringLiteral("type"), QStringLiteral("session") }, { QStringLiteral("token"), token } });
+    // The place is the other machine's to hold.
+    m_line.Claim(ticket);
+    close(page.socket, QWebSocketProtocol::CloseCodeNormal, QStringLiteral("place prise"));
+    tellPlaces();
+}
+
+void LinePages::SetPlaces(const std::map<QString, int>& places)
+{
+    m_sharedPlaces = places;
+    tellPlaces();
+}
+
 void LinePages::left(const QString& ticket)
 {
     const auto found = m_pages.find(ticket);
@@ -152,6 +178,8 @@ void LinePages::left(const QString& ticket)
     const QString token = found->second.token;
     found->second.socket->deleteLater();
     m_pages.erase(found);
+    m_sharedPlaces.erase(ticket);
+    emit Left(ticket);
     if (m_line.Leave(ticket)) {
         armHold();
         emit Abandoned(token);
@@ -188,6 +216,9 @@ void LinePages::tellPlaces()
     for (const QString& ticket : m_line.Waiting()) {
         Page& page = m_pages.at(ticket);
         ++place;
+        // In a shared line, the place among every machine's pages.
+        if (const auto shared = m_sharedPlaces.find(ticket); shared != m_sharedPlaces.end())
+            place = std::max(place, shared->second);
         if (page.told == place)
             continue;
         page.told = place;

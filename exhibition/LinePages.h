@@ -59,8 +59,15 @@ public:
     void Claimed(const QString& token);
     // Closes every page with `closing`; no page joins after.
     void Close(const PageClosing& closing);
+    // With the line shared by a pool's machines (SharedLine): the head page was given the session
+    // `token` on another machine; and the places of the pages in the whole line, by ticket.
+    void ServedElsewhere(const QString& ticket, const QString& token);
+    void SetPlaces(const std::map<QString, int>& places);
 
 signals:
+    // A page joined the line with `ticket`, waiting for `piece`, or left it.
+    void Joined(const QString& ticket, const QString& piece);
+    void Left(const QString& ticket);
     // The session `token`, started for a page that let its place go.
     void Abandoned(const QString& token);
 
@@ -90,6 +97,8 @@ private:
     Opener m_open;
     // By ticket.
     std::map<QString, Page> m_pages;
+    // Their places in a line shared with other machines, by ticket; empty for a machine alone.
+    std::map<QString, int> m_sharedPlaces;
     QTimer m_hold;
     QTimer m_pings;
     bool m_closed { false };

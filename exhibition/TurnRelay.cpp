@@ -1,10 +1,9 @@
 #include "exhibition/TurnRelay.h"
 
-#include <QFile>
+#include "exhibition/SecretFile.h"
+
 #include <QMessageAuthenticationCode>
 #include <QUrl>
-
-#include <sys/stat.h>
 
 namespace exhibition {
 
@@ -37,28 +36,7 @@ std::optional<TurnRelay> TurnRelay::FromUrl(const QString& text, QString& refusa
 
 std::optional<QByteArray> TurnRelay::ReadSecret(const QString& path, QString& refusal)
 {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        refusal = QStringLiteral("le fichier du secret TURN « %1 » est introuvable.").arg(path);
-        return std::nullopt;
-    }
-    if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
-        refusal = QStringLiteral("le fichier du secret TURN « %1 » est lisible par d'autres que son propriétaire ; "
-                                 "rendez-le privé (chmod 600).")
-                      .arg(path);
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refusal = QStringLiteral("le fichier du secret TURN « %1 » ne peut pas être lu.").arg(path);
-        return std::nullopt;
-    }
-    const QByteArray secret = file.readAll().trimmed();
-    if (secret.isEmpty()) {
-        refusal = QStringLiteral("le fichier du secret TURN « %1 » est vide.").arg(path);
-        return std::nullopt;
-    }
-    return secret;
+    return ReadSecretFile(path, QStringLiteral("du secret TURN"), refusal);
 }
 
 TurnCredentials TurnRelay::CredentialsUntil(qint64 expiry) const

@@ -76,7 +76,8 @@ QByteArray PiecePage(const catalogue::Piece& piece, const FileSet& viewer)
                        "<link rel=\"modulepreload\" href=\"%2\">\n")
             .arg(OwnFiles().Address(QStringLiteral("piece.js")).toHtmlEscaped(), viewerModule),
         QStringLiteral("<body class=\"piece\" data-piece=\"%1\" data-closings=\"%4\" data-viewer=\"%5\" data-state=\"%7\"%11>\n"
-                       "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">%8</p><p id=\"fit\"></p>\n"
+                       "<header>%2<h1>%3</h1><p id=\"status\" role=\"status\">%8</p>"
+                       "<a id=\"start-again\" href=\"\" hidden>Recommencer</a><p id=\"fit\"></p>\n"
                        "<button id=\"start-sound\" type=\"button\" hidden>Cliquer pour le son</button>\n"
                        "<p id=\"description\">%10</p></header>\n"
                        "<main id=\"stage\">%9<div id=\"screen\" role=\"application\" aria-label=\"Écran de la pièce\" aria-describedby=\"description\">"

@@ -2,7 +2,10 @@
 #include "desktop/TerminationSignals.h"
 #include "exhibition/DescriptorBudget.h"
 #include "exhibition/ExhibitionServer.h"
+#include "exhibition/MachineName.h"
+#include "exhibition/PlacesAgent.h"
 #include "exhibition/ProgramReach.h"
+#include "exhibition/SecretFile.h"
 #include "exhibition/SessionBounds.h"
 #include "exhibition/SessionPrograms.h"
 #include "exhibition/StaleFolders.h"
@@ -53,6 +56,7 @@ void printHelp(std::FILE* to)
         " [--connections-per-visitor N] [--proxy ADRESSE [--sound-address ADRESSE]] [--time-limit MINUTES]\n"
         "          [--turn turn://HÔTE:PORT --turn-secret-file FICHIER]\n"
         "          [--session-memory MIO] [--session-processes N] [--session-cpu PROCESSEURS]\n"
+        "          [--name NOM [--agent-port N] [--drain-file FICHIER] [--pool redis://HÔTE:PORT [--pool-password-file FICHIER]]]\n"
         "Sert les pièces aux navigateurs web : la galerie, puis une séance par visiteur, chacune avec son\n"
         "propre serveur X (Xvnc) et sa pièce, montrée dans la page.\n"
         "  --port N          le port d'écoute (8080 par défaut ; 0 : un port libre)\n"
@@ -83,6 +87,16 @@ void printHelp(std::FILE* to)
         "  --session-memory MIO  la mémoire d'une séance, tous ses processus ensemble (%lld par défaut)\n"
         "  --session-processes N  ses processus et fils d'exécution (%d par défaut)\n"
         "  --session-cpu PROCESSEURS  le temps de processeur qu'elle peut prendre (%g par défaut ; 0.5 : la moitié d'un)\n"
+        "  --name NOM        le nom de cette machine parmi celles d'une exposition derrière un frontal\n"
+        "                    (HAProxy) : des lettres minuscules et des chiffres, 32 au plus ; les jetons de\n"
+        "                    ses séances commencent par « NOM- », par quoi le frontal y mène leurs pages\n"
+        "  --agent-port N    le port où le frontal demande les places libres (agent-check de HAProxy)\n"
+        "  --drain-file FICHIER  tant que ce fichier existe, la machine ne prend plus de nouvelle séance\n"
+        "                    (celles qu'elle a vont jusqu'au bout)\n"
+        "  --pool redis://HÔTE:PORT  le serveur Redis où les machines de l'exposition partagent la file\n"
+        "                    d'attente et leurs places libres\n"
+        "  --pool-password-file FICHIER  le fichier, lisible de son seul propriétaire, du mot de passe de\n"
+        "                    ce serveur Redis (requirepass)\n"
         "  --help            affiche cette aide\n",
         commandName.c_str(), sessions, descriptors, WaitingPerPlace, exhibition::ExhibitionSettings {}.readySessions, connections,
         static_cast<long long>(exhibition::SessionLimits {}.memoryBytes >> 20),
@@ -115,6 +129,8 @@ int main(int argc, char** argv)
     std::optional<int> waiting;
     std::optional<int> connectionsPerVisitor;
     QString turnSecretFile;
+    std::optional<quint16> agentPort;
+    QString poolPasswordFile;
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         if (std::strcmp(option, "--help") == 0) {
@@ -196,6 +212,24 @@ int main(int argc, char** argv)
                 return refuse(refusal);
         } else if (std::strcmp(option, "--turn-secret-file") == 0) {
             turnSecretFile = QString::fromLocal8Bit(value);
+        } else if (std::strcmp(option, "--name") == 0) {
+            settings.machineName = QString::fromLocal8Bit(value);
+            if (!exhibition::IsMachineName(settings.machineName))
+                return refuse(QStringLiteral("nom de machine invalide « %1 » (des lettres minuscules et des chiffres, 32 au plus).").arg(settings.machineName));
+        } else if (std::strcmp(option, "--agent-port") == 0) {
+            const auto port = numberIn(value, 0, 65535);
+            if (!port)
+                return refuse(QStringLiteral("port d'agent invalide « %1 ».").arg(QString::fromLocal8Bit(value)));
+            agentPort = static_cast<quint16>(*port);
+        } else if (std::strcmp(option, "--drain-file") == 0) {
+            settings.drainFile = QString::fromLocal8Bit(value);
+        } else if (std::strcmp(option, "--pool") == 0) {
+            QString refusal;
+            settings.pool = exhibition::RedisAddress::FromUrl(QString::fromLocal8Bit(value), refusal);
+            if (!settings.pool)
+                return refuse(refusal);
+        } else if (std::strcmp(option, "--pool-password-file") == 0) {
+            poolPasswordFile = QString::fromLocal8Bit(value);
         } else {
             return refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(option)));
         }
@@ -211,6 +245,19 @@ int main(int argc, char** argv)
                                      "augmentez la limite ou baissez --sessions ou --connections.")
                           .arg(descriptors).arg(settings.maxSessions).arg(std::max(settings.maxConnections, exhibition::DescriptorBudget::FewestConnections)));
     settings.maxConnectionsPerVisitor = connectionsPerVisitor.value_or(exhibition::DescriptorBudget::ConnectionsPerVisitor(settings.maxConnections));
+
+    if ((agentPort || !settings.drainFile.isEmpty() || settings.pool) && settings.machineName.isEmpty())
+        return refuse(QStringLiteral("--agent-port, --drain-file et --pool vont avec --name."));
+    if (!poolPasswordFile.isEmpty() && !settings.pool)
+        return refuse(QStringLiteral("--pool-password-file va avec --pool."));
+    if (!poolPasswordFile.isEmpty()) {
+        // Read once, here, as the TURN secret is: it never leaves this process but to Redis.
+        QString refusal;
+        const auto password = exhibition::ReadSecretFile(poolPasswordFile, QStringLiteral("du mot de passe Redis"), refusal);
+        if (!password)
+            return refuse(refusal);
+        settings.poolPassword = *password;
+    }
 
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromStdString(commandName));
@@ -269,7 +316,18 @@ int main(int argc, char** argv)
     const QString host = settings.address.protocol() == QAbstractSocket::IPv6Protocol
         ? QStringLiteral("[%1]").arg(settings.address.toString())
         : settings.address.toString();
+    exhibition::PlacesAgent agent(settings.maxSessions, [&server] { return server.FreePlaces(); },
+        [&server] { return server.Draining(); }, settings.proxy);
+    quint16 listenedAgentPort = 0;
+    if (agentPort) {
+        listenedAgentPort = agent.Listen(settings.address, *agentPort);
+        if (listenedAgentPort == 0)
+            return refuse(QStringLiteral("impossible d'écouter sur %1, port %2, pour le frontal.").arg(settings.address.toString()).arg(*agentPort));
+    }
     std::printf("%s : ouvrez http://%s:%u/ dans un navigateur.\n", commandName.c_str(), host.toLocal8Bit().constData(), port);
+    if (agentPort)
+        std::printf("%s : machine « %s », places libres pour le frontal sur le port %u.\n", commandName.c_str(),
+            settings.machineName.toLocal8Bit().constData(), listenedAgentPort);
     std::fflush(stdout);
     desktop::OnTerminationSignals([&server] {
         server.Stop([] { QCoreApplication::quit(); });

@@ -4,7 +4,8 @@
 // (screen-fit.js), the piece's picture until the piece has drawn (first-picture.js); plays its
 // sound, gives touch devices the keys the pieces answer to (key-row.js), and says in French how
 // it goes. The page's state, in the body's data-state, is warning (a flashing piece's, until it
-// is read), starting, waiting (in the line), playing, ended, timeover, full, refused or lost.
+// is read), starting, waiting (in the line), playing, resuming (its socket cut, opened again),
+// ended, timeover, full, refused or lost.
 import { firstPicture } from './first-picture.js';
 import { KeyRow } from './key-row.js';
 import { waitInLine } from './line.js';
@@ -67,7 +68,15 @@ const token = await session;
 const RFB = token ? (await viewerLoading)?.default : null;
 if (token && !RFB)
     show('lost', 'Le serveur ne répond pas.');
-if (RFB) {
+if (RFB)
+    showSession(token, null);
+
+// A socket cut without a word from the server (the front in between restarted, the network
+// dropped) is opened again on the same session, which waits for its page that long: the piece
+// goes on. A session whose machine no longer answers is lost, and the visitor may start again.
+function showSession(token, cutSince) {
+    const resumeMs = 10000;
+    const resumePauseMs = 500;
     const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
     const socket = new WebSocket(`${scheme}://${location.host}/vnc/${token}`);
     socket.binaryType = 'arraybuffer';
@@ -79,15 +88,32 @@ if (RFB) {
     viewer.clipViewport = false;
     viewer.focusOnClick = true;
     fitting.follow(viewer);
+    let shown = false;
     viewer.addEventListener('connect', async () => {
         await firstPicture(screen, socket);
-        if (document.body.dataset.state !== 'starting')
+        if (document.body.dataset.state !== 'starting' && document.body.dataset.state !== 'resuming')
             return;
+        shown = true;
         show('playing', 'La pièce joue. Cliquez dans l\'écran pour lui donner le clavier.');
         keys.sendTo(viewer);
         viewer.focus();
     });
-    socket.addEventListener('close', showClosing);
+    socket.addEventListener('close', (event) => {
+        // No closing frame: the server never said the session ended.
+        const cut = event.code === 1006;
+        const since = shown || cutSince === null ? Date.now() : cutSince;
+        if (cut && Date.now() - since < resumeMs) {
+            show('resuming', 'La connexion est coupée, elle reprend…');
+            setTimeout(() => showSession(token, since), resumePauseMs);
+            return;
+        }
+        if (cut) {
+            show('lost', 'La machine qui faisait tourner la pièce ne répond plus.');
+            document.getElementById('start-again').hidden = false;
+            return;
+        }
+        showClosing(event);
+    });
 }
 
 // The piece's sound, offered by the server over WebRTC once the socket is open: the offer and
