@@ -27,6 +27,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "support"))
 from cdp import KEEP_PEERS, Browser  # noqa: E402
+from process_table import processes, tree  # noqa: E402
 
 options = argparse.ArgumentParser()
 options.add_argument("programs")
@@ -81,33 +82,6 @@ READING = """(async () => {
         });
     return reading;
 })()"""
-
-
-def processes():
-    table = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    text = stat.read()
-            except OSError:
-                continue
-            name = text[text.index("(") + 1:text.rindex(")")]
-            fields = text.rsplit(")", 1)[1].split()
-            table[int(entry)] = (int(fields[1]), name, int(fields[11]) + int(fields[12]))
-    return table
-
-
-def tree(table, root):
-    found = {root}
-    grew = True
-    while grew:
-        grew = False
-        for pid, (parent, _, _) in table.items():
-            if parent in found and pid not in found:
-                found.add(pid)
-                grew = True
-    return found
 
 
 def kind(name):

@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 
+from process_table import processes, tree
+
 programs = os.path.abspath(sys.argv[1])
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
 pieces = sys.argv[3:] or ["stillpicture", "hyperpages", "roundgrid", "pictureswap"]
@@ -92,23 +94,8 @@ def shows_piece(screen, width):
 
 def children_named(pid, name):
     """The processes under `pid` named `name`."""
-    table = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    text = stat.read()
-            except OSError:
-                continue
-            table[int(entry)] = (int(text.rsplit(")", 1)[1].split()[1]), text[text.index("(") + 1:text.rindex(")")])
-    below, grew = {pid}, True
-    while grew:
-        grew = False
-        for child, (parent, _) in table.items():
-            if parent in below and child not in below:
-                below.add(child)
-                grew = True
-    return [child for child in below - {pid} if table[child][1] == name[:15]]
+    table = processes()
+    return [child for child in tree(table, pid) - {pid} if table[child][1] == name[:15]]
 
 
 def wait(what, seconds=30):

@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from cdp import Browser  # noqa: E402
 # The piece's own picture, not the cursor drawn before it.
 from piece_picture import SHOWN as DRAWN  # noqa: E402
+from process_table import processes, tree  # noqa: E402
 
 programs = os.path.abspath(sys.argv[1])
 HZ = os.sysconf("SC_CLK_TCK")
@@ -52,33 +53,6 @@ WATCH_CHANGE = """(() => {
 })()"""
 
 
-def children():
-    table = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    text = stat.read()
-            except OSError:
-                continue
-            name = text[text.index("(") + 1:text.rindex(")")]
-            fields = text.rsplit(")", 1)[1].split()
-            table[int(entry)] = (int(fields[1]), name, int(fields[11]) + int(fields[12]))
-    return table
-
-
-def tree(table, root):
-    found = {root}
-    grew = True
-    while grew:
-        grew = False
-        for pid, (parent, _, _) in table.items():
-            if parent in found and pid not in found:
-                found.add(pid)
-                grew = True
-    return found
-
-
 def pss_kib(pid):
     try:
         with open(f"/proc/{pid}/smaps_rollup") as rollup:
@@ -102,9 +76,9 @@ def kind(name, piece):
 
 def measure(server, browser_pid, piece, seconds=10):
     """CPU share (% of one core) and memory (MiB) by kind over the seconds."""
-    before = children()
+    before = processes()
     time.sleep(seconds)
-    after = children()
+    after = processes()
     shares, memory = {}, {}
     for root, label in ((server.pid, None), (browser_pid, "browser")):
         for pid in tree(after, root):
@@ -149,7 +123,7 @@ try:
             pages = [first_picture(browser, base, "cursororbit")[0] for _ in range(count)]
             for page in pages:
                 page.evaluate(COUNT_DRAWS)
-            before = children()
+            before = processes()
             started = time.monotonic()
             timed, _ = first_picture(browser, base, "hyperpages")
             # The strip is up once page 1 has gone.
@@ -167,7 +141,7 @@ try:
                 delays.append(timed.evaluate("window.changed") - clicked)
                 time.sleep(0.7)
             elapsed = time.monotonic() - started
-            after = children()
+            after = processes()
             busy = sum(after[pid][2] - (before[pid][2] if pid in before else 0)
                        for root in (server.pid, browser.pid) for pid in tree(after, root))
             rates = [page.evaluate("window.draws") / elapsed for page in pages] or [0]
