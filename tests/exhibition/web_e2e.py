@@ -26,13 +26,11 @@ share in web_support.py (the run, its servers and what they leave) and web_page.
 web_e2e.py <folder of the programs>"""
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from cdp import Browser  # noqa: E402
 # First: it starts the server the checks share.
-from web_support import fail, server, sessions_tmp, stop_server, work  # noqa: E402
+from web_support import run_checks  # noqa: E402
 from web_line import check_line  # noqa: E402
 from web_pages import check_cursororbit, check_gallery, check_hyperpages, check_letterfield, check_stillpicture  # noqa: E402
 from web_ready import check_ready_session  # noqa: E402
@@ -43,17 +41,5 @@ from web_warning import check_flash_warning  # noqa: E402
 
 checks = [check_refusals, check_sound, check_sound_button, check_silent, check_gallery, check_flash_warning, check_stillpicture, check_hyperpages,
           check_cursororbit, check_letterfield, check_tokens_and_limit, check_line, check_time_limit, check_failed_start, check_ready_session]
-try:
-    # Chromium plays the pages' sound into the test desktop's sound server, unasked.
-    with Browser(["--autoplay-policy=no-user-gesture-required"]) as browser:
-        for check in checks:
-            check(browser)
-            print(f"{check.__name__[6:]}: ok", flush=True)
-    stop_server(server, "the server")
-    if os.listdir(sessions_tmp):
-        fail(f"the server left {os.listdir(sessions_tmp)}")
-finally:
-    if server.poll() is None:
-        server.kill()
-    subprocess.run(["rm", "-rf", work])
-print("web exhibition: ok")
+# Chromium plays the pages' sound into the test desktop's sound server, unasked.
+run_checks(checks, "web exhibition", ["--autoplay-policy=no-user-gesture-required"])

@@ -12,6 +12,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from cdp import Browser  # noqa: E402
 from screens import desktop_picture, reference_picture  # noqa: E402
 from verdicts import fail, wait_until  # noqa: E402,F401
 
@@ -132,3 +133,21 @@ if not still_reference:
     fail("stillpicture never held still on the test desktop")
 
 server, base = start_server(sessions_tmp, "--sessions", "2")
+
+
+def run_checks(checks, what, browser_arguments):
+    """Runs each check in one browser, then ends the server they share and expects it to have left
+    nothing; the test's own folder goes however they end."""
+    try:
+        with Browser(browser_arguments) as browser:
+            for check in checks:
+                check(browser)
+                print(f"{check.__name__[6:]}: ok", flush=True)
+        stop_server(server, "the server")
+        if os.listdir(sessions_tmp):
+            fail(f"the server left {os.listdir(sessions_tmp)}")
+    finally:
+        if server.poll() is None:
+            server.kill()
+        subprocess.run(["rm", "-rf", work])
+    print(f"{what}: ok")
