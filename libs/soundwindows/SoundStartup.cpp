@@ -1,10 +1,8 @@
 #include "soundwindows/SoundStartup.h"
 
 #include "desktop/HeldKeyGuard.h"
+#include "platform/toolkit/CopyingMessageBox.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -15,31 +13,10 @@ QString errorText(const char* message, DWORD code)
     return QString::fromLatin1(message) + QStringLiteral("\r\n(Error code : ") + QString::number(code) + QLatin1Char(')');
 }
 
-namespace {
-
-// A message box whose text Ctrl+C copies, as the system's message boxes let users do.
-class ErrorBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->matches(QKeySequence::Copy)) {
-            QGuiApplication::clipboard()->setText(text());
-            event->accept();
-            return;
-        }
-        QMessageBox::keyPressEvent(event);
-    }
-};
-
-}
-
 void Error(QWidget* owner, const char* message, DWORD (*errorGetCode)())
 {
     const DWORD code = errorGetCode();
-    ErrorBox box(QMessageBox::Critical, QStringLiteral("BASS Error"), errorText(message, code), QMessageBox::Ok, owner);
+    platform::CopyingMessageBox box(QMessageBox::Critical, QStringLiteral("BASS Error"), errorText(message, code), QMessageBox::Ok, owner);
     new desktop::HeldKeyGuard(box);
     box.exec();
 }
