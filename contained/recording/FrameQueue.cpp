@@ -1,11 +1,12 @@
 #include "contained/recording/FrameQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace contained {
 
-FrameQueue::FrameQueue(std::size_t frameBytes, int buffers)
-    : m_buffers(static_cast<std::size_t>(std::max(buffers, 2)), std::vector<std::uint8_t>(frameBytes, 0))
+FrameQueue::FrameQueue(std::vector<std::uint8_t*> buffers)
+    : m_buffers(std::move(buffers))
 {
 }
 
@@ -22,7 +23,7 @@ std::uint8_t* FrameQueue::Blank()
     for (int buffer = 0; buffer < static_cast<int>(m_buffers.size()); ++buffer) {
         if (!inUse(buffer)) {
             m_blank = buffer;
-            return m_buffers[static_cast<std::size_t>(buffer)].data();
+            return m_buffers[static_cast<std::size_t>(buffer)];
         }
     }
     return nullptr;
@@ -58,7 +59,7 @@ std::optional<FrameQueue::Due> FrameQueue::Next()
     const Entry entry = m_waiting.front();
     m_waiting.pop_front();
     m_writing = entry.buffer;
-    return Due { m_buffers[static_cast<std::size_t>(entry.buffer)].data(), entry.takenAt };
+    return Due { m_buffers[static_cast<std::size_t>(entry.buffer)], entry.takenAt };
 }
 
 void FrameQueue::Written()

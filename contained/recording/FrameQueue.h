@@ -1,7 +1,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -11,7 +10,8 @@
 namespace contained {
 
 // The pictures taken on the grabber's clock, waiting for the writer, in a few buffers of a frame's
-// size, each with the time it was taken. While every buffer is taken (the writer behind), no new
+// size that the grabber owns (the server's picture lands in them straight), each with the time it
+// was taken. While every buffer is taken (the writer behind), no new
 // picture is taken: a tick of the clock goes without one rather than wait.
 class FrameQueue {
 public:
@@ -21,7 +21,8 @@ public:
         std::int64_t takenAt { 0 };
     };
 
-    FrameQueue(std::size_t frameBytes, int buffers);
+    // At least two buffers, which stay the caller's and outlive the queue.
+    explicit FrameQueue(std::vector<std::uint8_t*> buffers);
     FrameQueue(const FrameQueue&) = delete;
     FrameQueue& operator=(const FrameQueue&) = delete;
 
@@ -46,7 +47,7 @@ private:
 
     bool inUse(int buffer) const;
 
-    std::vector<std::vector<std::uint8_t>> m_buffers;
+    std::vector<std::uint8_t*> m_buffers;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Entry> m_waiting;

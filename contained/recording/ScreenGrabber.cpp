@@ -136,7 +136,6 @@ ScreenGrabber::ScreenGrabber(QSize frameSize, int framesPerSecond)
     : m_frameSize(frameSize)
     , m_framesPerSecond(framesPerSecond)
     , m_stream(frameSize)
-    , m_queue(static_cast<std::size_t>(frameSize.width()) * static_cast<std::size_t>(frameSize.height()) * 4, QueuedPictures)
 {
 }
 
@@ -152,13 +151,22 @@ bool ScreenGrabber::Start(const QString& display, int output)
     Display* connection = XOpenDisplay(display.toLocal8Bit().constData());
     int event = 0;
     int error = 0;
-    if (!connection || !XShmQueryExtension(connection) || !XFixesQueryExtension(connection, &event, &error)) {
+    bool usable = connection && XShmQueryExtension(connection) && XFixesQueryExtension(connection, &event, &error);
+    std::vector<std::uint8_t*> buffers;
+    for (int frame = 0; usable && frame < QueuedPictures; ++frame) {
+        m_frames.push_back(std::make_unique<SharedPicture>(connection));
+        buffers.push_back(m_frames.back()->Memory(m_frameSize.width(), m_frameSize.height()));
+        usable = buffers.back() != nullptr;
+    }
+    if (!usable) {
+        m_frames.clear();
         if (connection)
             XCloseDisplay(connection);
         close(m_output);
         m_output = -1;
         return false;
     }
+    m_queue.emplace(std::move(buffers));
     m_startedMonotonic = monotonicNow();
     m_startedAt = realtimeMicroseconds();
     m_writeThread = std::thread([this] { write(); });
@@ -170,11 +178,9 @@ void ScreenGrabber::Stop()
 {
     m_drainUntil = std::min(m_drainUntil.load(), monotonicNow() + DrainNs);
     m_stopping = true;
+    // The grabber ends the writer, before it lets go of the frames' memory.
     if (m_grabThread.joinable())
         m_grabThread.join();
-    m_queue.Close();
-    if (m_writeThread.joinable())
-        m_writeThread.join();
     if (m_output >= 0)
         close(m_output);
     m_output = -1;
@@ -204,7 +210,7 @@ void ScreenGrabber::write()
     const QByteArray header = m_stream.Header();
     m_writerEnded = !writeAll(m_output, reinterpret_cast<const std::uint8_t*>(header.constData()), static_cast<std::size_t>(header.size()), m_drainUntil);
     std::int64_t lastTime = -1;
-    while (const std::optional<FrameQueue::Due> due = m_queue.Next()) {
+    while (const std::optional<FrameQueue::Due> due = m_queue->Next()) {
         // Each picture with the time it was taken, however long it waited.
         const std::int64_t time = std::max(lastTime + 1, (due->takenAt - m_startedMonotonic) / 1000 + m_pictureDelay.load());
         lastTime = time;
@@ -212,8 +218,14 @@ void ScreenGrabber::write()
         if (!m_writerEnded)
             m_writerEnded = !writeAll(m_output, reinterpret_cast<const std::uint8_t*>(pictureHeader.constData()), static_cast<std::size_t>(pictureHeader.size()), m_drainUntil)
                 || !writeAll(m_output, due->bytes, frameBytes, m_drainUntil);
-        m_queue.Written();
+        m_queue->Written();
     }
+}
+
+SharedPicture& ScreenGrabber::frameHolding(const std::uint8_t* bytes) const
+{
+    return **std::find_if(m_frames.begin(), m_frames.end(),
+        [this, bytes](const std::unique_ptr<SharedPicture>& frame) { return frame->Memory(m_frameSize.width(), m_frameSize.height()) == bytes; });
 }
 
 void ScreenGrabber::grab(void* opened)
@@ -238,18 +250,28 @@ void ScreenGrabber::grab(void* opened)
             // A tick gone by while the grabber could not run is not made up for.
             const std::int64_t takenAt = monotonicNow();
             tick = (takenAt - m_startedMonotonic) / period + 1;
-            XWindowAttributes screen {};
-            XImage* shot = XGetWindowAttributes(display, root, &screen) ? picture.Take(root, screen.width, screen.height) : nullptr;
-            if (lost)
-                break;
-            // Refused as the size changed, or the writer behind by all the buffers: the last
-            // picture stands for this tick.
-            std::uint8_t* frame = !shot && taken ? nullptr : m_queue.Blank();
+            // The writer behind by all the buffers: the last picture stands for this tick.
+            std::uint8_t* frame = m_queue->Blank();
             if (!frame)
                 continue;
+            XWindowAttributes screen {};
+            const bool measured = XGetWindowAttributes(display, root, &screen);
+            // A screen that fills the frame is taken straight into it; a smaller one beside it,
+            // then placed in the middle.
+            const bool fills = screen.width >= frameWidth && screen.height >= frameHeight;
+            XImage* shot = !measured ? nullptr
+                : fills                  ? frameHolding(frame).Take(root, frameWidth, frameHeight)
+                                         : picture.Take(root, screen.width, screen.height);
+            if (lost)
+                break;
+            // Refused as the size changed: the last picture stands for this tick (the frame,
+            // not pushed, is taken again at the next).
+            if (!shot && taken)
+                continue;
             if (shot) {
-                placeScreen(*shot, frame, frameWidth, frameHeight);
-                noteSize(QSize(shot->width, shot->height));
+                if (!fills)
+                    placeScreen(*shot, frame, frameWidth, frameHeight);
+                noteSize(QSize(screen.width, screen.height));
             }
             if (XFixesCursorImage* cursor = XFixesGetCursorImage(display)) {
                 drawCursor(*cursor, (frameWidth - std::min(screen.width, frameWidth)) / 2,
@@ -258,10 +280,14 @@ void ScreenGrabber::grab(void* opened)
             }
             if (lost)
                 break;
-            m_queue.Push(takenAt);
+            m_queue->Push(takenAt);
             taken = true;
         }
     }
+    m_queue->Close();
+    if (m_writeThread.joinable())
+        m_writeThread.join();
+    m_frames.clear();
     XCloseDisplay(display);
     // Someone else's handler, put in meanwhile, stays.
     const XErrorHandler current = XSetErrorHandler(previousHandler);

@@ -8,11 +8,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace contained {
+
+class SharedPicture;
 
 // Takes pictures of a nested display's whole screen on a steady clock, on a thread of its own,
 // and writes them on another, each with the time it was taken, as raw frames of a fixed size in a
@@ -20,7 +24,8 @@ namespace contained {
 // the pictures waiting, ticks go without a picture: a gap, never a picture timed late. A smaller
 // screen (letterfield's 800x600) sits 1:1 in the middle of the frame on black. The cursor the
 // nested server draws itself is drawn in, as the user's window shows it: the server leaves it out
-// of the pictures it gives.
+// of the pictures it gives. The frames waiting are in memory shared with the server, which puts a
+// screen of the frame's size straight into one, and they are written to the stream from there.
 class ScreenGrabber {
 public:
     ScreenGrabber(QSize frameSize, int framesPerSecond);
@@ -45,6 +50,8 @@ public:
 
 private:
     void noteSize(QSize size);
+    // The frame whose memory that is: one the queue gave.
+    SharedPicture& frameHolding(const std::uint8_t* bytes) const;
     void grab(void* display);
     void write();
 
@@ -52,7 +59,10 @@ private:
     int m_framesPerSecond { 30 };
     int m_output { -1 };
     PictureStream m_stream;
-    FrameQueue m_queue;
+    // The frames' shared memory, on the grabber's connection: made as it starts, let go once the
+    // writer is done with them.
+    std::vector<std::unique_ptr<SharedPicture>> m_frames;
+    std::optional<FrameQueue> m_queue;
     std::int64_t m_startedAt { 0 };
     std::int64_t m_startedMonotonic { 0 };
     std::thread m_grabThread;

@@ -20,12 +20,19 @@ SharedPicture::~SharedPicture()
 
 XImage* SharedPicture::Take(Window root, int width, int height)
 {
+    if (!Memory(width, height))
+        return nullptr;
+    return XShmGetImage(m_display, root, m_image, 0, 0, AllPlanes) ? m_image : nullptr;
+}
+
+std::uint8_t* SharedPicture::Memory(int width, int height)
+{
     if (!m_image || m_image->width != width || m_image->height != height) {
         release();
         if (!make(width, height))
             return nullptr;
     }
-    return XShmGetImage(m_display, root, m_image, 0, 0, AllPlanes) ? m_image : nullptr;
+    return reinterpret_cast<std::uint8_t*>(m_image->data);
 }
 
 bool SharedPicture::make(int width, int height)

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <cstdint>
+
 namespace contained {
 
 // The picture of a display's whole screen, through shared memory: the server copies it once, into
@@ -15,8 +17,11 @@ public:
     SharedPicture& operator=(const SharedPicture&) = delete;
     ~SharedPicture();
 
-    // The screen as it is now; nullptr when it cannot be read.
+    // The screen's top left corner of that size as it is now; nullptr when it cannot be read.
     XImage* Take(Window root, int width, int height);
+    // The memory a picture of that size is taken into (its rows one after another, 4 bytes a
+    // pixel), made now if it is not there yet; nullptr when it cannot be made.
+    std::uint8_t* Memory(int width, int height);
 
 private:
     bool make(int width, int height);

@@ -4,13 +4,27 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using contained::FrameQueue;
 
-// The pictures are one byte each, the byte naming the picture.
-constexpr std::size_t FrameBytes = 1;
+// Buffers of one byte each, the byte naming the picture.
+struct Buffers {
+    explicit Buffers(int count)
+        : bytes(static_cast<std::size_t>(count), 0)
+    {
+    }
+    std::vector<std::uint8_t*> Pointers()
+    {
+        std::vector<std::uint8_t*> pointers;
+        for (std::uint8_t& byte : bytes)
+            pointers.push_back(&byte);
+        return pointers;
+    }
+    std::vector<std::uint8_t> bytes;
+};
 
 // Plays a script: "p" takes a picture (the next letter) when there is a buffer for it, "w" writes
 // the oldest waiting, "n" starts writing it and "d" ends that writing. Then closes and writes the
@@ -62,7 +76,8 @@ class FrameQueueTest : public testing::TestWithParam<Case> { };
 
 TEST_P(FrameQueueTest, WritesPicturesInOrderWithTheirTimes)
 {
-    FrameQueue queue(FrameBytes, 3);
+    Buffers buffers(3);
+    FrameQueue queue(buffers.Pointers());
     EXPECT_EQ(play(queue, GetParam().script), GetParam().written) << GetParam().script;
 }
 
@@ -78,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, FrameQueueTest,
 
 TEST(FrameQueue, GivesNothingOnceClosed)
 {
-    FrameQueue queue(FrameBytes, 2);
+    Buffers buffers(2);
+    FrameQueue queue(buffers.Pointers());
     queue.Blank()[0] = 'a';
     queue.Close();
     queue.Push(1);
