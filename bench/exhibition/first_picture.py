@@ -1,5 +1,5 @@
-"""How long a visitor waits, from the click on a piece in the gallery, for the piece's own first
-picture in its page, on a web exhibition server pinned to two cores (taskset) with headless
+"""How long a visitor waits, from the click on a piece in the gallery (or on « Commencer », for a
+piece that warns of its flashes first), for the piece's own first picture in its page, on a web exhibition server pinned to two cores (taskset) with headless
 Chromium on the others (tests/support/cdp.py). The server's two cores are loaded with other
 visitors' roundgrid sessions until the server and its sessions keep them busy to 0, 50 and 90 %
 (their processor time, from /proc; the cores' own business, the machine's other programs
@@ -104,8 +104,15 @@ def visit(browser, base, piece):
                          ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
     clicked = time.time() * 1000
     page.click(x, y)
-    if not page.wait_for(f"location.pathname === '/piece/{piece}'", 10):
+    if not page.wait_for(f"location.pathname === '/piece/{piece}' && document.body?.dataset.state !== undefined", 10):
         raise SystemExit(f"the click on {piece} in the gallery led nowhere")
+    # A piece that flashes starts once its warning is read: the visitor's choice is then the press
+    # of « Commencer ».
+    if page.evaluate("document.body.dataset.state") == "warning":
+        if not page.wait_for("document.getElementById('start')?.disabled === false", 10):
+            raise SystemExit(f"{piece}'s warning never let it start")
+        clicked = time.time() * 1000
+        page.evaluate("document.getElementById('start').click()")
     if not page.wait_for("window.firstPicture !== undefined", 60):
         print(f"{piece} never showed its picture; its page says {page.evaluate('document.body.innerText')!r}", flush=True)
         page.close()
