@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", 
 sys.path.insert(0, os.path.dirname(__file__))
 from cdp import Browser  # noqa: E402
 from piece_picture import SHOWN  # noqa: E402
+from process_table import processes, tree  # noqa: E402
 
 programs = os.path.abspath(sys.argv[1])
 visits = int(sys.argv[2]) if len(sys.argv) > 2 else 8
@@ -61,23 +62,8 @@ def cores_busy(cores):
 
 def server_ticks(server):
     """The processor ticks of the server and every process under it, live."""
-    table = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    fields = stat.read().rsplit(")", 1)[1].split()
-            except OSError:
-                continue
-            table[int(entry)] = (int(fields[1]), int(fields[11]) + int(fields[12]))
-    found, grew = {server.pid}, True
-    while grew:
-        grew = False
-        for pid, (parent, _) in table.items():
-            if parent in found and pid not in found:
-                found.add(pid)
-                grew = True
-    return {pid: table[pid][1] for pid in found if pid in table}
+    table = processes()
+    return {pid: table[pid][2] for pid in tree(table, server.pid) if pid in table}
 
 
 def load(server, cores, seconds=3):
